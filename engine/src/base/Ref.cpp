@@ -1,0 +1,51 @@
+#include "korrin2d/base/Ref.h"
+
+#include <cassert>
+
+#include "korrin2d/base/AutoreleasePool.h"
+
+namespace korrin2d {
+
+Ref::Ref() = default;
+Ref::~Ref() = default;
+
+void Ref::retain() {
+    assert(_referenceCount > 0);
+    ++_referenceCount;
+}
+
+void Ref::release() {
+    assert(_referenceCount > 0);
+    if (--_referenceCount == 0)
+        delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::getInstance()->addObject(this);
+    return this;
+}
+
+AutoreleasePool* AutoreleasePool::getInstance() {
+    static AutoreleasePool pool;
+    return &pool;
+}
+
+void AutoreleasePool::addObject(Ref* object) {
+    _objects.push_back(object);
+}
+
+void AutoreleasePool::clear() {
+    std::vector<Ref*> releasing;
+    releasing.swap(_objects);
+    for (Ref* object : releasing)
+        object->release();
+}
+
+bool AutoreleasePool::contains(Ref* object) const {
+    for (Ref* o : _objects)
+        if (o == object)
+            return true;
+    return false;
+}
+
+}  // namespace korrin2d

@@ -1,0 +1,1 @@
+// The simulated Java part; see the headers beside this file.

@@ -1,0 +1,1 @@
+// The local HTTP peers; see the headers beside this file.
