@@ -1,0 +1,79 @@
+// Actions change a node over time. An action instance runs on one target at a time; once it is done or
+// stopped it can be run again (on the same or another node), so a kept action is restartable. Composite
+// actions (Sequence, Spawn, Repeat, RepeatForever, easing) retain their inner actions and restart them.
+#pragma once
+
+#include "korrin2d/base/Ref.h"
+#include "korrin2d/math/Math.h"
+
+namespace korrin2d {
+
+class Node;
+
+class Action : public Ref {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    virtual Action* clone() const = 0;
+    virtual Action* reverse() const { return nullptr; }
+    virtual bool isDone() const;
+    virtual void startWithTarget(Node* target);
+    virtual void stop();
+    // Called every frame with the frame time.
+    virtual void step(float dt);
+    // `t` runs from 0 to 1 over the action's life.
+    virtual void update(float t);
+
+    Node* getTarget() const { return _target; }
+    void setTarget(Node* target) { _target = target; }
+    Node* getOriginalTarget() const { return _originalTarget; }
+    int getTag() const { return _tag; }
+    void setTag(int tag) { _tag = tag; }
+
+protected:
+    Action() = default;
+    Node* _originalTarget = nullptr;
+    Node* _target = nullptr;
+    int _tag = INVALID_TAG;
+};
+
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return _duration; }
+    void setDuration(float duration) { _duration = duration; }
+    FiniteTimeAction* clone() const override = 0;
+    FiniteTimeAction* reverse() const override { return nullptr; }
+
+protected:
+    float _duration = 0;
+};
+
+// A time-based action: t = elapsed / duration, clamped to 0..1. A zero duration completes on its first step.
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool initWithDuration(float duration);
+    float getElapsed() const { return _elapsed; }
+    bool isDone() const override;
+    void step(float dt) override;
+    void startWithTarget(Node* target) override;
+    ActionInterval* clone() const override = 0;
+
+protected:
+    float _elapsed = 0;
+    bool _firstTick = true;
+    bool _done = false;
+};
+
+// An instant action runs its update(1) on its first step.
+class ActionInstant : public FiniteTimeAction {
+public:
+    bool isDone() const override { return _done; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    ActionInstant* clone() const override = 0;
+
+protected:
+    bool _done = false;
+};
+
+}  // namespace korrin2d

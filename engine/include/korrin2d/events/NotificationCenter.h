@@ -1,0 +1,40 @@
+// Named notifications. Observers run at once, on the posting thread, in the order they were added; an
+// observer may remove itself (or others) while a notification is being posted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "korrin2d/base/Ref.h"
+
+namespace korrin2d {
+
+typedef void (Ref::*SEL_CallFuncO)(Ref*);
+#define callfuncO_selector(_SELECTOR) static_cast<::korrin2d::SEL_CallFuncO>(&_SELECTOR)
+
+class NotificationCenter : public Ref {
+public:
+    static NotificationCenter* getInstance();
+
+    // `sender`, when given, filters: the observer only hears posts from that sender.
+    void addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* sender);
+    void removeObserver(Ref* target, const std::string& name);
+    int removeAllObservers(Ref* target);
+    void postNotification(const std::string& name);
+    void postNotification(const std::string& name, Ref* sender);
+    int getObserverCount(const std::string& name) const;
+    void removeEverything();
+
+private:
+    struct Observer {
+        Ref* target;
+        SEL_CallFuncO selector;
+        std::string name;
+        Ref* sender;
+        bool removed;
+    };
+    std::vector<Observer> _observers;
+    int _posting = 0;
+};
+
+}  // namespace korrin2d

@@ -1,0 +1,103 @@
+// A table view: a scroll view whose cells come from a data source and are reused. Only cells inside the
+// viewport exist; cells scrolled out are recycled into a free list that dequeueCell() hands back.
+// Vertical fill order TOP_DOWN puts cell 0 at the top of the container.
+//
+// Within one tap (a touch that did not move as a drag): tableCellHighlight on began, then on ended
+// tableCellUnhighlight followed by tableCellTouched. A drag unhighlights without a touched report.
+#pragma once
+
+#include <set>
+#include <sys/types.h>
+#include <vector>
+
+#include "korrin2d/scene/ScrollView.h"
+
+namespace korrin2d {
+
+class TableView;
+
+class TableViewCell : public Node {
+public:
+    static TableViewCell* create();
+    const char* getClassName() const override { return "TableViewCell"; }
+    ssize_t getIdx() const { return _idx; }
+    void setIdx(ssize_t idx) { _idx = idx; }
+    void reset() { _idx = -1; }
+
+protected:
+    ssize_t _idx = -1;
+};
+
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual Size tableCellSizeForIndex(TableView* table, ssize_t idx) { return cellSizeForTable(table); }
+    virtual Size cellSizeForTable(TableView* table) { return Size::ZERO; }
+    virtual TableViewCell* tableCellAtIndex(TableView* table, ssize_t idx) = 0;
+    virtual ssize_t numberOfCellsInTableView(TableView* table) = 0;
+};
+
+class TableViewDelegate : public ScrollViewDelegate {
+public:
+    virtual void tableCellTouched(TableView* table, TableViewCell* cell) = 0;
+    virtual void tableCellHighlight(TableView* table, TableViewCell* cell) {}
+    virtual void tableCellUnhighlight(TableView* table, TableViewCell* cell) {}
+    virtual void tableCellWillRecycle(TableView* table, TableViewCell* cell) {}
+};
+
+class TableView : public ScrollView, public ScrollViewDelegate {
+public:
+    enum class VerticalFillOrder { TOP_DOWN, BOTTOM_UP };
+
+    static TableView* create(TableViewDataSource* dataSource, Size size);
+    static TableView* create(TableViewDataSource* dataSource, Size size, Node* container);
+    bool initWithViewSize(Size size, Node* container = nullptr) override;
+    ~TableView() override;
+    const char* getClassName() const override { return "TableView"; }
+
+    void setDataSource(TableViewDataSource* source) { _dataSource = source; }
+    TableViewDataSource* getDataSource() const { return _dataSource; }
+    void setDelegate(TableViewDelegate* delegate) { _tableViewDelegate = delegate; }
+    TableViewDelegate* getDelegate() const { return _tableViewDelegate; }
+    void setVerticalFillOrder(VerticalFillOrder order);
+    VerticalFillOrder getVerticalFillOrder() const { return _vordering; }
+
+    // Rebuilds the cells from the data source (offset kept where it is still valid).
+    void reloadData();
+    TableViewCell* dequeueCell();
+    TableViewCell* cellAtIndex(ssize_t idx);
+    void updateCellAtIndex(ssize_t idx);
+    void insertCellAtIndex(ssize_t idx);
+    void removeCellAtIndex(ssize_t idx);
+    Vec2 offsetFromIndex(ssize_t index);
+    ssize_t indexFromOffset(Vec2 offset);
+
+    bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
+    void onTouchEnded(Touch* touch, Event* event) override;
+    void onTouchCancelled(Touch* touch, Event* event) override;
+
+    void scrollViewDidScroll(ScrollView* view) override;
+    void scrollViewDidZoom(ScrollView* view) override {}
+
+protected:
+    TableView() = default;
+    void updateContentSize();
+    void updateCellPositions();
+    void moveCellOutOfSight(TableViewCell* cell);
+    void setIndexForCell(ssize_t index, TableViewCell* cell);
+    void addCellIfNecessary(TableViewCell* cell);
+    ssize_t indexFromTouch(Touch* touch);
+
+    TableViewDataSource* _dataSource = nullptr;
+    TableViewDelegate* _tableViewDelegate = nullptr;
+    VerticalFillOrder _vordering = VerticalFillOrder::BOTTOM_UP;
+    std::vector<float> _cellsPositions;
+    std::set<ssize_t> _indices;
+    Vector<TableViewCell*> _cellsUsed;
+    Vector<TableViewCell*> _cellsFreed;
+    TableViewCell* _touchedCell = nullptr;
+    bool _isUsedCellsDirty = false;
+};
+
+}  // namespace korrin2d
