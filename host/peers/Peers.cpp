@@ -1,1 +1,0 @@
-// The local HTTP peers; see the headers beside this file.
