@@ -1,0 +1,72 @@
+// The engine's one HTTP client: a single network thread over libcurl serves the requests strictly in the
+// order they were sent, one at a time, and queues each answer; the main thread receives the answers in the
+// same order when the frame loop calls dispatchPendingResponses() (step 2 of every frame).
+//
+// Threading: every public operation is for the main thread (requests, targets and responses are Refs, whose
+// counts are not atomic). The network thread touches no Ref: it works on a snapshot taken by send().
+//
+// Settings are shared by every later request: a time-out set once stays for all requests sent after it.
+// - Connect time-out (default 30 s): bounds reaching the peer, TLS handshake included.
+// - Read time-out (default 60 s): bounds each wait for data once connected. A transfer fails when nothing
+//   arrives (and nothing is sent) for that long; a long transfer that keeps moving is not cut. 0 means none.
+// - TLS peers are verified against the system CA store; setSslCaFile() adds one more CA file.
+// Only http and https URLs are accepted, and redirects are not followed (a 3xx is an answer like any other).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace korrin2d {
+
+class HttpRequest;
+
+class HttpClient {
+public:
+    static constexpr int kDefaultTimeoutForConnect = 30;
+    static constexpr int kDefaultTimeoutForRead = 60;
+
+    // The instance, made (and its network thread started) on first use.
+    static HttpClient* getInstance();
+    // Stops the network thread (aborting a transfer in flight) and drops every request not yet completed:
+    // their completions never run, their requests and targets are released. A later getInstance() makes a
+    // fresh client with the default settings. Meant for tests and process end.
+    static void destroyInstance();
+
+    // Runs the completion of every answer that has arrived, in request order, on the calling (main) thread.
+    // Answers that arrive while it runs wait for the next call. Does nothing when there is no instance.
+    static void dispatchPendingResponses();
+    // True while a request has been sent whose completion has not run yet (false without an instance).
+    static bool hasPendingWork();
+
+    // Queues the request; retains it and its completion's target until the completion has run.
+    void send(HttpRequest* request);
+
+    void setTimeoutForConnect(int seconds) { _timeoutForConnect = seconds; }
+    int getTimeoutForConnect() const { return _timeoutForConnect; }
+    void setTimeoutForRead(int seconds) { _timeoutForRead = seconds; }
+    int getTimeoutForRead() const { return _timeoutForRead; }
+    // A PEM file of CA certificates trusted besides the system store; empty for none.
+    void setSslCaFile(const std::string& path) { _sslCaFile = path; }
+    const std::string& getSslCaFile() const { return _sslCaFile; }
+
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+private:
+    struct Job;
+    struct Worker;
+
+    HttpClient();
+    ~HttpClient();
+    void deliver(Job& job);
+    static void releaseJob(Job& job);
+
+    std::unique_ptr<Worker> _worker;
+    size_t _pendingCount = 0;  // sent and not yet delivered; main thread only
+    int _timeoutForConnect = kDefaultTimeoutForConnect;
+    int _timeoutForRead = kDefaultTimeoutForRead;
+    std::string _sslCaFile;
+};
+
+}  // namespace korrin2d
