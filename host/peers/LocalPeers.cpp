@@ -1,0 +1,32 @@
+#include "peers/LocalPeers.h"
+
+#include "korrin2d/base/Log.h"
+
+namespace peers {
+
+LocalPeers::~LocalPeers() {
+    stop();
+}
+
+bool LocalPeers::start(const std::string& dataDir) {
+    if (isRunning())
+        return true;
+    _staticFileHost.setDataDir(dataDir);
+    if (_staticFileHost.start() < 0 || _timeService.start() < 0) {
+        korrin2d::log("LocalPeers::start a peer could not start");
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void LocalPeers::stop() {
+    _timeService.stop();
+    _staticFileHost.stop();
+}
+
+bool LocalPeers::isRunning() const {
+    return _staticFileHost.isRunning() && _timeService.isRunning();
+}
+
+}  // namespace peers

@@ -1,0 +1,32 @@
+// The local peers the simulator runs with: the static-file host over a data folder and the time service,
+// started and stopped together.
+#pragma once
+
+#include <string>
+
+#include "peers/StaticFileHost.h"
+#include "peers/TimeService.h"
+
+namespace peers {
+
+class LocalPeers {
+public:
+    LocalPeers() = default;
+    ~LocalPeers();
+    LocalPeers(const LocalPeers&) = delete;
+    LocalPeers& operator=(const LocalPeers&) = delete;
+
+    // Starts every peer; false (logged, nothing left running) when one cannot start.
+    bool start(const std::string& dataDir);
+    void stop();
+    bool isRunning() const;
+
+    StaticFileHost& staticFileHost() { return _staticFileHost; }
+    TimeService& timeService() { return _timeService; }
+
+private:
+    StaticFileHost _staticFileHost;
+    TimeService _timeService;
+};
+
+}  // namespace peers

@@ -1,0 +1,426 @@
+// HttpClient against a real scripted peer on 127.0.0.1. Completions are collected by running the frame
+// step the Director runs (dispatchPendingResponses) in a bounded loop on this thread, the "main" thread.
+#include "korrin2d/network/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "korrin2d/base/Log.h"
+#include "korrin2d/network/HttpRequest.h"
+#include "korrin2d/network/HttpResponse.h"
+#include "peers/HttpPeer.h"
+
+using korrin2d::HttpClient;
+using korrin2d::HttpRequest;
+using korrin2d::HttpResponse;
+using peers::HttpPeer;
+using peers::PeerResponse;
+
+namespace {
+
+struct Completion {
+    std::thread::id thread;
+    bool succeeded = false;
+    long code = 0;
+    std::string body;
+    std::string header;
+    std::string error;
+    std::string tag;
+};
+
+std::string bodyOf(HttpResponse* response) {
+    const std::vector<char>* data = response->getResponseData();
+    return std::string(data->begin(), data->end());
+}
+
+// A completion target that counts its instances, to see that the client keeps it alive.
+class Receiver : public korrin2d::Ref {
+public:
+    static int alive;
+    Receiver() { ++alive; }
+    ~Receiver() override { --alive; }
+    void onResponse(HttpClient*, HttpResponse* response) {
+        ++calls;
+        referencesDuringCall = getReferenceCount();
+        code = response->getResponseCode();
+    }
+    int calls = 0;
+    unsigned referencesDuringCall = 0;
+    long code = 0;
+};
+int Receiver::alive = 0;
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(peer.start(), 0);
+        korrin2d::setLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            logLines.push_back(line);
+        });
+    }
+
+    void TearDown() override {
+        HttpClient::destroyInstance();
+        peer.stop();
+        korrin2d::setLogSink(nullptr);
+    }
+
+    // Sends a request whose completion is recorded in `completions`.
+    void send(const std::string& url, HttpRequest::Type type = HttpRequest::Type::GET,
+              const std::string& data = "", const std::string& tag = "") {
+        auto* request = new HttpRequest();
+        request->setUrl(url);
+        request->setRequestType(type);
+        if (!data.empty())
+            request->setRequestData(data.data(), data.size());
+        request->setTag(tag);
+        request->setResponseCallback([this](HttpClient* client, HttpResponse* response) {
+            EXPECT_EQ(client, HttpClient::getInstance());
+            Completion c;
+            c.thread = std::this_thread::get_id();
+            c.succeeded = response->isSucceed();
+            c.code = response->getResponseCode();
+            c.body = bodyOf(response);
+            const std::vector<char>* header = response->getResponseHeader();
+            c.header.assign(header->begin(), header->end());
+            c.error = response->getErrorBuffer();
+            c.tag = response->getHttpRequest()->getTag();
+            completions.push_back(c);
+        });
+        HttpClient::getInstance()->send(request);
+        request->release();
+    }
+
+    // Runs frames until no request is pending, or `seconds` pass. True when idle.
+    static bool runUntilIdle(double seconds = 20) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (HttpClient::hasPendingWork()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            HttpClient::dispatchPendingResponses();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::string url(const std::string& path) const { return peer.baseUrl() + path; }
+
+    bool logged(const std::string& fragment) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        for (const std::string& line : logLines)
+            if (line.find(fragment) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    void expectAllOnMainThread() const {
+        for (const Completion& c : completions)
+            EXPECT_EQ(c.thread, std::this_thread::get_id());
+    }
+
+    HttpPeer peer;
+    std::vector<Completion> completions;
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
+};
+
+PeerResponse answer(int status, const std::string& body) {
+    PeerResponse r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+TEST_F(HttpClientTest, GetAndPostCarryTheirBodiesBothWays) {
+    PeerResponse hello = answer(200, "hello");
+    hello.headers = {{"X-Peer", "yes"}};
+    peer.setRoute("GET", "/hello", hello);
+    peer.setRoute("POST", "/echo",
+                  [](const peers::PeerRequest& req) { return answer(201, "got:" + req.body); });
+
+    const std::string json = R"({"os":"android","adid":"abc"})";
+    send(url("/hello"));
+    send(url("/echo"), HttpRequest::Type::POST, json);
+    ASSERT_TRUE(runUntilIdle());
+
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_TRUE(completions[0].succeeded);
+    EXPECT_EQ(completions[0].code, 200);
+    EXPECT_EQ(completions[0].body, "hello");
+    EXPECT_NE(completions[0].header.find("X-Peer: yes"), std::string::npos);
+    EXPECT_TRUE(completions[1].succeeded);
+    EXPECT_EQ(completions[1].code, 201);
+    EXPECT_EQ(completions[1].body, "got:" + json);
+    expectAllOnMainThread();
+
+    auto seen = peer.receivedRequests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].method, "GET");
+    EXPECT_EQ(seen[1].method, "POST");
+    EXPECT_EQ(seen[1].body, json);
+    EXPECT_EQ(seen[1].header("Expect"), "");
+}
+
+TEST_F(HttpClientTest, SendsRequestHeadersAndOtherMethods) {
+    peer.setRoute("PUT", "/item",
+                  [](const peers::PeerRequest& req) { return answer(200, "put:" + req.body); });
+    peer.setRoute("DELETE", "/item", answer(204, ""));
+    auto* request = new HttpRequest();
+    request->setUrl(url("/item"));
+    request->setRequestType(HttpRequest::Type::PUT);
+    request->setRequestData("v", 1);
+    request->setHeaders({"X-Test: 1", "Content-Type: text/plain"});
+    HttpClient::getInstance()->send(request);
+    request->release();
+    send(url("/item"), HttpRequest::Type::DELETE);
+    ASSERT_TRUE(runUntilIdle());
+
+    auto seen = peer.receivedRequests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].method, "PUT");
+    EXPECT_EQ(seen[0].body, "v");
+    EXPECT_EQ(seen[0].header("X-Test"), "1");
+    EXPECT_EQ(seen[1].method, "DELETE");
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].code, 204);
+}
+
+TEST_F(HttpClientTest, AnswersArriveOnceEachInTheOrderSentWithTheirTags) {
+    // The first answer is the slowest: a client that raced requests would complete the others first.
+    PeerResponse slow = answer(200, "first");
+    slow.delayMs = 300;
+    peer.setRoute("GET", "/slow", slow);
+    peer.setRoute("GET", "/fast", [](const peers::PeerRequest& req) { return answer(200, req.query); });
+
+    send(url("/slow"), HttpRequest::Type::GET, "", "tag-0");
+    for (int i = 1; i < 6; ++i)
+        send(url("/fast?n=" + std::to_string(i)), HttpRequest::Type::GET, "", "tag-" + std::to_string(i));
+    EXPECT_TRUE(HttpClient::hasPendingWork());
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_FALSE(HttpClient::hasPendingWork());
+
+    ASSERT_EQ(completions.size(), 6u);
+    EXPECT_EQ(completions[0].body, "first");
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(completions[i].tag, "tag-" + std::to_string(i));
+        if (i > 0) {
+            EXPECT_EQ(completions[i].body, "n=" + std::to_string(i));
+        }
+    }
+    expectAllOnMainThread();
+    auto seen = peer.receivedRequests();
+    ASSERT_EQ(seen.size(), 6u);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(seen[i].query, "n=" + std::to_string(i));
+
+    // Nothing is delivered twice.
+    HttpClient::dispatchPendingResponses();
+    EXPECT_EQ(completions.size(), 6u);
+}
+
+TEST_F(HttpClientTest, AnyHttpStatusIsSucceededWithItsCodeAndBody) {
+    struct Case {
+        int status;
+        std::string body;
+    };
+    const std::vector<Case> cases = {{404, "no such page"}, {500, "server broke"}, {301, ""}, {204, ""}};
+    for (const Case& c : cases) {
+        PeerResponse r = answer(c.status, c.body);
+        if (c.status == 301)
+            r.headers = {{"Location", "/elsewhere"}};
+        peer.setRoute("GET", "/s" + std::to_string(c.status), r);
+        send(url("/s" + std::to_string(c.status)));
+    }
+    send(url("/unknown"));
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_EQ(completions.size(), cases.size() + 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].status);
+        EXPECT_TRUE(completions[i].succeeded);
+        EXPECT_EQ(completions[i].code, cases[i].status);
+        EXPECT_EQ(completions[i].body, cases[i].body);
+        EXPECT_EQ(completions[i].error, "");
+    }
+    EXPECT_TRUE(completions.back().succeeded);
+    EXPECT_EQ(completions.back().code, 404);
+    // The redirect was reported, not followed.
+    EXPECT_EQ(peer.receivedRequests().size(), cases.size() + 1);
+}
+
+TEST_F(HttpClientTest, TransportFailuresAreNotSucceededAndCarryTheirError) {
+    HttpPeer gone;
+    ASSERT_GT(gone.start(), 0);
+    const std::string refusedUrl = gone.baseUrl() + "/x";
+    gone.stop();
+
+    PeerResponse cut = answer(200, std::string(100000, 'z'));
+    cut.closeAfterBytes = 1000;
+    peer.setRoute("GET", "/cut", cut);
+
+    struct Case {
+        const char* name;
+        std::string url;
+    };
+    const std::vector<Case> cases = {
+        {"refused connection", refusedUrl},
+        {"closed mid-body", url("/cut")},
+        {"not an http url", "file:///etc/hostname"},
+        {"empty url", ""},
+    };
+    for (const Case& c : cases)
+        send(c.url);
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_EQ(completions.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_FALSE(completions[i].succeeded);
+        EXPECT_EQ(completions[i].code, -1);
+        EXPECT_TRUE(completions[i].body.empty());
+        EXPECT_FALSE(completions[i].error.empty());
+    }
+    expectAllOnMainThread();
+    EXPECT_TRUE(logged("HttpClient::perform GET " + refusedUrl + " failed"));
+}
+
+TEST_F(HttpClientTest, ReadTimeOutFailsSlowAnswersAndStaysSetForLaterRequests) {
+    PeerResponse slow = answer(200, "late");
+    slow.delayMs = 4000;
+    peer.setRoute("GET", "/slow", slow);
+    PeerResponse silent;
+    silent.hang = true;
+    peer.setRoute("GET", "/silent", silent);
+    PeerResponse brisk = answer(200, "in time");
+    brisk.delayMs = 200;
+    peer.setRoute("GET", "/brisk", brisk);
+
+    HttpClient* client = HttpClient::getInstance();
+    EXPECT_EQ(client->getTimeoutForRead(), HttpClient::kDefaultTimeoutForRead);
+    client->setTimeoutForRead(1);
+    send(url("/slow"));
+    send(url("/brisk"));
+    send(url("/silent"));  // sent without touching the time-out again
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(client->getTimeoutForRead(), 1);
+
+    ASSERT_EQ(completions.size(), 3u);
+    EXPECT_FALSE(completions[0].succeeded);
+    EXPECT_NE(completions[0].error.find("time-out"), std::string::npos);
+    EXPECT_TRUE(completions[1].succeeded);
+    EXPECT_EQ(completions[1].body, "in time");
+    EXPECT_FALSE(completions[2].succeeded);
+    EXPECT_EQ(completions[2].code, -1);
+    expectAllOnMainThread();
+}
+
+TEST_F(HttpClientTest, DeliversA50MegabyteBodyIntact) {
+    std::string big(50u * 1024 * 1024, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 131) >> 7);
+    peer.setRoute("GET", "/big.zip", answer(200, big));
+
+    auto* request = new HttpRequest();
+    request->setUrl(url("/big.zip"));
+    bool same = false;
+    size_t size = 0;
+    request->setResponseCallback([&](HttpClient*, HttpResponse* response) {
+        const std::vector<char>* data = response->getResponseData();
+        size = data->size();
+        same =
+            response->isSucceed() && size == big.size() && std::memcmp(data->data(), big.data(), size) == 0;
+    });
+    HttpClient::getInstance()->send(request);
+    request->release();
+    ASSERT_TRUE(runUntilIdle(60));
+    EXPECT_EQ(size, big.size());
+    EXPECT_TRUE(same);
+}
+
+TEST_F(HttpClientTest, KeepsTheTargetAndRequestAliveUntilTheCompletionRan) {
+    PeerResponse slow = answer(200, "ok");
+    slow.delayMs = 100;
+    peer.setRoute("GET", "/t", slow);
+    Receiver::alive = 0;
+    auto* receiver = new Receiver();
+    auto* request = new HttpRequest();
+    request->setUrl(url("/t"));
+    request->setTag("kept");
+    request->setResponseCallback(receiver, httpresponse_selector(Receiver::onResponse));
+    EXPECT_EQ(request->getTarget(), receiver);
+    HttpClient::getInstance()->send(request);
+    request->release();
+    receiver->release();  // the caller lets go; only the client holds it now
+    EXPECT_EQ(Receiver::alive, 1);
+
+    // Observe the call through a second receiver reference taken before the answer.
+    receiver->retain();
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(receiver->calls, 1);
+    EXPECT_EQ(receiver->code, 200);
+    EXPECT_EQ(receiver->referencesDuringCall, 2u);
+    EXPECT_EQ(receiver->getReferenceCount(), 1u);
+    receiver->release();
+    EXPECT_EQ(Receiver::alive, 0);
+}
+
+TEST_F(HttpClientTest, DestroyInstanceDropsPendingWorkWithoutCallingIt) {
+    PeerResponse silent;
+    silent.hang = true;
+    peer.setRoute("GET", "/silent", silent);
+    Receiver::alive = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto* receiver = new Receiver();
+        auto* request = new HttpRequest();
+        request->setUrl(url("/silent"));
+        request->setResponseCallback(receiver, httpresponse_selector(Receiver::onResponse));
+        HttpClient::getInstance()->send(request);
+        request->release();
+        receiver->release();
+    }
+    EXPECT_EQ(Receiver::alive, 3);
+    auto start = std::chrono::steady_clock::now();
+    HttpClient::destroyInstance();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(Receiver::alive, 0);
+    EXPECT_FALSE(HttpClient::hasPendingWork());
+    HttpClient::dispatchPendingResponses();  // no instance: nothing happens
+
+    // A fresh client starts from the default settings.
+    EXPECT_EQ(HttpClient::getInstance()->getTimeoutForRead(), HttpClient::kDefaultTimeoutForRead);
+}
+
+TEST_F(HttpClientTest, VerifiesTlsPeersAgainstTrustedCertificates) {
+    const std::string tls = std::string(SORELUNE_SOURCE_DIR) + "/tests/peers/data/tls/";
+    HttpPeer secure;
+    secure.useTls(tls + "server.pem", tls + "server.key");
+    ASSERT_GT(secure.start(), 0);
+    secure.setRoute("GET", "/conf", answer(200, "secret-free"));
+    ASSERT_EQ(secure.baseUrl().rfind("https://", 0), 0u);
+
+    send(secure.baseUrl() + "/conf");  // the test CA is not in the system store
+    ASSERT_TRUE(runUntilIdle());
+    HttpClient::getInstance()->setSslCaFile(tls + "ca.pem");
+    send(secure.baseUrl() + "/conf");
+    ASSERT_TRUE(runUntilIdle());
+    HttpClient::destroyInstance();  // closes the kept connection before the peer stops
+    secure.stop();
+
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_FALSE(completions[0].succeeded);
+    EXPECT_FALSE(completions[0].error.empty());
+    EXPECT_TRUE(completions[1].succeeded);
+    EXPECT_EQ(completions[1].body, "secret-free");
+}
+
+TEST_F(HttpClientTest, IgnoresANullRequest) {
+    HttpClient::getInstance()->send(nullptr);
+    EXPECT_FALSE(HttpClient::hasPendingWork());
+    EXPECT_TRUE(logged("HttpClient::send"));
+}
+
+}  // namespace
