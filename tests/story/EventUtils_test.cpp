@@ -81,6 +81,7 @@ TEST_F(EventUtilsStore, StateSurvivesARestart) {
     EXPECT_EQ(EventUtils::getModeEvent(), MODE_TYPE_EVENT);
     EXPECT_EQ(EventUtils::getMainCharaId(), 4);
     EXPECT_EQ(EventUtils::getEventCharaId(), 2);
+    EXPECT_TRUE(logged("getEventCharaId::2"));
     EXPECT_TRUE(EventUtils::isEnterEvent(2001));
     EXPECT_FALSE(EventUtils::isEnterEvent(2002));
     EXPECT_EQ(EventUtils::getShowEventStoryNotifyPopupAfterCount(), 3);

@@ -1,0 +1,10 @@
+// Placeholder until the story-group configuration lands; see StoryGroupConfig.h.
+#include "stubs/StoryGroupConfig.h"
+
+StoryGroupConfig* StoryGroupConfig::getInstance() {
+    static StoryGroupConfig instance;
+    return &instance;
+}
+
+void StoryGroupConfig::updateSameStory(_e_story_group_type type, _e_chara_id chara, int scenario, int story,
+                                       int eventOrSide, int value) {}
