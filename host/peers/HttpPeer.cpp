@@ -128,7 +128,15 @@ struct HttpPeer::Impl {
         for (const auto& h : answer->headers)
             res.set_header(h.first.c_str(), h.second);
         const size_t total = answer->body.size();
-        if (answer->closeAfterBytes >= 0) {
+        if (answer->chunkBytes > 0 && answer->chunkDelayMs > 0) {
+            res.set_content_provider(total, answer->contentType,
+                                     [this, answer](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         if (!waitUnlessStopping(answer->chunkDelayMs))
+                                             return false;
+                                         size_t n = std::min(length, answer->chunkBytes);
+                                         return sink.write(answer->body.data() + offset, n);
+                                     });
+        } else if (answer->closeAfterBytes >= 0) {
             const size_t cut = std::min(total, static_cast<size_t>(answer->closeAfterBytes));
             res.set_header("Connection", "close");
             res.set_content_provider(total, answer->contentType,

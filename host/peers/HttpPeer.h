@@ -2,8 +2,8 @@
 //
 // Every request is recorded, then answered by, in this order: a scripted route for its method and exact
 // path (query ignored), the subclass's own behaviour (serve()), or 404. A scripted answer can carry any
-// status, body and headers, wait before answering, announce a body and close the connection part-way
-// through it, or never answer at all (the handler waits until the peer stops).
+// status, body and headers, wait before answering, trickle the body in timed pieces, announce a body and
+// close the connection part-way through it, or never answer at all (the handler waits until the peer stops).
 //
 // Thread-safe: routes can be changed and the record read while the peer runs. stop() releases waiting and
 // hanging handlers (their clients see the connection drop without a complete answer), closes the listening
@@ -38,10 +38,15 @@ struct PeerResponse {
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
     HeaderList headers;
-    int delayMs = 0;  // waits this long before answering (cut short when the peer stops)
-    long closeAfterBytes =
-        -1;             // >= 0: announces the whole body, sends this many bytes, closes the connection
-    bool hang = false;  // never answers; the handler waits until the peer stops
+    // Waits this long before answering (cut short when the peer stops).
+    int delayMs = 0;
+    // >= 0: announces the whole body, sends only this many bytes, then closes the connection.
+    long closeAfterBytes = -1;
+    // Never answers: the handler waits until the peer stops.
+    bool hang = false;
+    // Both > 0: sends the body in pieces of chunkBytes, waiting chunkDelayMs before each (slow but steady).
+    size_t chunkBytes = 0;
+    int chunkDelayMs = 0;
 };
 
 class HttpPeer {

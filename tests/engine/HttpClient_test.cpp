@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -318,6 +320,20 @@ TEST_F(HttpClientTest, ReadTimeOutFailsSlowAnswersAndStaysSetForLaterRequests) {
     expectAllOnMainThread();
 }
 
+TEST_F(HttpClientTest, ReadTimeOutSparesASlowButSteadyTransfer) {
+    // 1.6 s in all, never more than 0.4 s without data: a read time-out of 1 s must not cut it.
+    PeerResponse steady = answer(200, "0123456789abcdef");
+    steady.chunkBytes = 4;
+    steady.chunkDelayMs = 400;
+    peer.setRoute("GET", "/steady", steady);
+    HttpClient::getInstance()->setTimeoutForRead(1);
+    send(url("/steady"));
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_TRUE(completions[0].succeeded) << completions[0].error;
+    EXPECT_EQ(completions[0].body, "0123456789abcdef");
+}
+
 TEST_F(HttpClientTest, DeliversA50MegabyteBodyIntact) {
     std::string big(50u * 1024 * 1024, '\0');
     for (size_t i = 0; i < big.size(); ++i)
@@ -392,6 +408,49 @@ TEST_F(HttpClientTest, DestroyInstanceDropsPendingWorkWithoutCallingIt) {
 
     // A fresh client starts from the default settings.
     EXPECT_EQ(HttpClient::getInstance()->getTimeoutForRead(), HttpClient::kDefaultTimeoutForRead);
+}
+
+TEST_F(HttpClientTest, ACompletionMayRunTheFrameStepOrDestroyTheClient) {
+    peer.setRoute("GET", "/a", answer(200, "a"));
+    PeerResponse later = answer(200, "c");
+    later.delayMs = 100;
+    peer.setRoute("GET", "/c", later);
+    std::vector<std::string> order;
+    auto sendRecorded = [&](const std::string& name, const std::string& path, std::function<void()> then) {
+        auto* request = new HttpRequest();
+        request->setUrl(url(path));
+        request->setResponseCallback([&order, name, then](HttpClient*, HttpResponse*) {
+            order.push_back(name);
+            if (then)
+                then();
+        });
+        HttpClient::getInstance()->send(request);
+        request->release();
+    };
+    // The first two answers are in when the frame step runs; the third arrives while the first completion
+    // runs the frame step again. That nested step must not deliver the third before the second.
+    sendRecorded("first", "/a", [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        HttpClient::dispatchPendingResponses();
+    });
+    sendRecorded("second", "/a", nullptr);
+    sendRecorded("third", "/c", nullptr);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (peer.receivedRequests().size() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
+
+    // A completion that destroys the client ends the delivery: the rest is dropped, nothing crashes.
+    order.clear();
+    sendRecorded("destroyer", "/a", [] { HttpClient::destroyInstance(); });
+    sendRecorded("dropped", "/a", nullptr);
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (HttpClient::hasPendingWork() && std::chrono::steady_clock::now() < deadline) {
+        HttpClient::dispatchPendingResponses();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(order, std::vector<std::string>{"destroyer"});
 }
 
 TEST_F(HttpClientTest, VerifiesTlsPeersAgainstTrustedCertificates) {

@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 // How often the network thread looks at its stop flag and read time-out while curl waits on a socket.
 constexpr int kPollIntervalMs = 50;
 // A body announced larger than this is not reserved up front (it still arrives, growing as it comes).
-constexpr curl_off_t kMaxReserve = curl_off_t(1) << 30;
+constexpr curl_off_t kMaxReserve = curl_off_t(128) << 20;
 
 HttpClient* s_instance = nullptr;
 // Bumped each time an instance is made, so a dispatch loop notices when a completion replaced the client.
@@ -51,6 +51,19 @@ const char* methodName(HttpRequest::Type type) {
             return "DELETE";
     }
     return "GET";
+}
+
+// The URL as logged: without any "user:password@" part.
+std::string loggableUrl(const std::string& url) {
+    size_t scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return url;
+    size_t hostStart = scheme + 3;
+    size_t hostEnd = url.find_first_of("/?#", hostStart);
+    size_t at = url.rfind('@', hostEnd == std::string::npos ? url.size() : hostEnd);
+    if (at == std::string::npos || at < hostStart)
+        return url;
+    return url.substr(0, hostStart) + url.substr(at + 1);
 }
 
 void initCurlOnce() {
@@ -328,7 +341,7 @@ struct HttpClient::Worker {
             job.code = -1;
             job.body.clear();
             job.body.shrink_to_fit();
-            log("HttpClient::perform %s %s failed: %s", methodName(job.type), job.url.c_str(),
+            log("HttpClient::perform %s %s failed: %s", methodName(job.type), loggableUrl(job.url).c_str(),
                 job.error.c_str());
         }
         curl_slist_free_all(headerList);
@@ -408,9 +421,17 @@ void HttpClient::send(HttpRequest* request) {
 }
 
 void HttpClient::dispatchPendingResponses() {
+    // A completion that runs the frame step itself would deliver later answers before the rest of this
+    // batch; such a nested call does nothing, the outer loop keeps the order.
+    static bool dispatching = false;
     HttpClient* client = s_instance;
-    if (!client)
+    if (!client || dispatching)
         return;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(dispatching);
     std::deque<std::unique_ptr<Job>> arrived;
     {
         std::lock_guard<std::mutex> lock(client->_worker->mutex);

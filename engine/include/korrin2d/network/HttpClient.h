@@ -8,7 +8,7 @@
 // Settings are shared by every later request: a time-out set once stays for all requests sent after it.
 // - Connect time-out (default 30 s): bounds reaching the peer, TLS handshake included.
 // - Read time-out (default 60 s): bounds each wait for data once connected. A transfer fails when nothing
-//   arrives (and nothing is sent) for that long; a long transfer that keeps moving is not cut. 0 means none.
+//   arrives (and nothing is sent) for that long; a long transfer that keeps moving is not cut.
 // - TLS peers are verified against the system CA store; setSslCaFile() adds one more CA file.
 // Only http and https URLs are accepted, and redirects are not followed (a 3xx is an answer like any other).
 #pragma once
@@ -39,9 +39,12 @@ public:
     // True while a request has been sent whose completion has not run yet (false without an instance).
     static bool hasPendingWork();
 
-    // Queues the request; retains it and its completion's target until the completion has run.
+    // Queues the request; retains it and its completion's target until the completion has run. The request
+    // is read now: the settings in force and the request's fields at this call are the ones used.
     void send(HttpRequest* request);
 
+    // Time-outs in seconds; they apply to requests sent after the call. Connect: 0 or less leaves libcurl's
+    // own bound. Read: 0 or less means none.
     void setTimeoutForConnect(int seconds) { _timeoutForConnect = seconds; }
     int getTimeoutForConnect() const { return _timeoutForConnect; }
     void setTimeoutForRead(int seconds) { _timeoutForRead = seconds; }
