@@ -271,6 +271,7 @@ TEST_F(HttpClientTest, TransportFailuresAreNotSucceededAndCarryTheirError) {
     };
     const std::vector<Case> cases = {
         {"refused connection", refusedUrl},
+        {"refused, with credentials", "http://user:hunter2@" + refusedUrl.substr(7)},
         {"closed mid-body", url("/cut")},
         {"not an http url", "file:///etc/hostname"},
         {"empty url", ""},
@@ -288,6 +289,7 @@ TEST_F(HttpClientTest, TransportFailuresAreNotSucceededAndCarryTheirError) {
     }
     expectAllOnMainThread();
     EXPECT_TRUE(logged("HttpClient::perform GET " + refusedUrl + " failed"));
+    EXPECT_FALSE(logged("hunter2"));  // the failure line leaves credentials out
 }
 
 TEST_F(HttpClientTest, ReadTimeOutFailsSlowAnswersAndStaysSetForLaterRequests) {

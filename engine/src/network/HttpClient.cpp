@@ -341,8 +341,9 @@ struct HttpClient::Worker {
             job.code = -1;
             job.body.clear();
             job.body.shrink_to_fit();
-            log("HttpClient::perform %s %s failed: %s", methodName(job.type), loggableUrl(job.url).c_str(),
-                job.error.c_str());
+            if (!quit)  // a transfer cut by destroyInstance() is dropped, not reported
+                log("HttpClient::perform %s %s failed: %s", methodName(job.type),
+                    loggableUrl(job.url).c_str(), job.error.c_str());
         }
         curl_slist_free_all(headerList);
         current = nullptr;
