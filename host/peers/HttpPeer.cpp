@@ -115,13 +115,16 @@ struct HttpPeer::Impl {
             answer = std::move(own);
         }
 
-        if (answer->hang || answer->delayMs > 0) {
-            bool stoppedFirst =
-                answer->hang ? (waitUnlessStopping(-1), true) : !waitUnlessStopping(answer->delayMs);
-            if (stoppedFirst) {
-                abandon(res);
-                return;
-            }
+        bool stoppedFirst = false;
+        if (answer->hang) {
+            waitUnlessStopping(-1);
+            stoppedFirst = true;
+        } else if (answer->delayMs > 0) {
+            stoppedFirst = !waitUnlessStopping(answer->delayMs);
+        }
+        if (stoppedFirst) {
+            abandon(res);
+            return;
         }
 
         res.status = answer->status;
