@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "korrin2d/scene/Node.h"
 
@@ -80,6 +81,10 @@ public:
     const std::string& getFontName() const { return _fontName; }
     bool isSystemFont() const { return _systemFont; }
     float getLineHeight() const { return _fontSize * kLineHeightPerFontSize; }
+    // The advance of one character (kAdvancePerFontSize x font size).
+    float getAdvance() const;
+    // The laid-out lines: the string split at "\n" and wrapped at the width, if one is set.
+    const std::vector<std::string>& getLines() const { return _lines; }
 
 protected:
     Label() = default;
@@ -95,6 +100,7 @@ protected:
     Color4B _textColor = Color4B::WHITE;
     Color4B _outlineColor;
     int _outlineSize = 0;
+    std::vector<std::string> _lines;
 };
 
 }  // namespace korrin2d

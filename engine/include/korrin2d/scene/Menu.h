@@ -166,6 +166,7 @@ public:
 protected:
     Menu() = default;
     MenuItem* getItemForTouch(Touch* touch);
+    void setSelectedItem(MenuItem* item);
     bool _enabled = true;
     MenuItem* _selectedItem = nullptr;
     bool _tracking = false;

@@ -1,7 +1,10 @@
 // A scroll view: a clipping viewport of `viewSize` over a container node. The content offset is the
-// container's position; it runs from minContainerOffset() (view size - container size, per axis, at most 0)
-// to maxContainerOffset() (0, 0). Dragging moves the offset along the allowed directions; releasing clamps it
-// back into range. The delegate hears every offset change.
+// container's position (the container is placed by its lower-left corner); it runs from minContainerOffset()
+// (view size - container size, per axis) to maxContainerOffset() (0, 0). A container smaller than the view
+// rests at the view's left edge and at its top (offset x 0, offset y view height - container height).
+// Dragging (after a slop of kMoveInch) moves the offset along the allowed directions; releasing clamps it
+// back into range. setContentOffset without animation clamps only when the view is not bounceable. The
+// delegate hears every offset change. Children added to the view go into its container.
 #pragma once
 
 #include "korrin2d/scene/Layer.h"
@@ -55,9 +58,10 @@ public:
     // Whether `node` lies at least partly inside the visible viewport.
     bool isNodeVisible(Node* node) const;
 
+    void addChild(Node* child) override;
+    void addChild(Node* child, int zOrder) override;
     void addChild(Node* child, int zOrder, int tag) override;
     void addChild(Node* child, int zOrder, const std::string& name) override;
-    using Node::addChild;
 
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
@@ -69,7 +73,12 @@ protected:
     // Touch slop: a touch that moved less than this is not a drag.
     static constexpr float kMoveInch = 7.0f;
     void relocateContainer();
+    // The view's rectangle in world space.
     Rect getViewRect() const;
+    // `offset` clamped into the range along the scrolling directions.
+    Vec2 clampedOffset(Vec2 offset) const;
+    // Moves the container and tells the delegate.
+    void applyOffset(Vec2 offset);
 
     Node* _container = nullptr;
     Size _viewSize;

@@ -67,7 +67,8 @@ public:
     virtual void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return _textureRect; }
     virtual void setSpriteFrame(SpriteFrame* frame);
-    // The file the texture came from, as given to create/setTexture ("" for an empty sprite or raw pixels).
+    // The file the texture came from: the name given to create/setTexture(filename), or the texture's full
+    // path when a texture was given directly ("" for an empty sprite or raw pixels).
     const std::string& getFileName() const { return _fileName; }
     void setBlendFunc(const BlendFunc& blend) { _blendFunc = blend; }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
@@ -78,6 +79,8 @@ public:
 
 protected:
     Sprite() = default;
+    // Shared by every init: a null texture makes an empty sprite.
+    bool initWithTextureOrNone(Texture2D* texture, const Rect& rect);
     Texture2D* _texture = nullptr;
     Rect _textureRect;
     std::string _fileName;

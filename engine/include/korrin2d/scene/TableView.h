@@ -3,7 +3,9 @@
 // Vertical fill order TOP_DOWN puts cell 0 at the top of the container.
 //
 // Within one tap (a touch that did not move as a drag): tableCellHighlight on began, then on ended
-// tableCellUnhighlight followed by tableCellTouched. A drag unhighlights without a touched report.
+// tableCellUnhighlight followed by tableCellTouched (touched only when the touch ends inside the view). A
+// drag unhighlights without a touched report. The four touch handlers are virtual, so a subclass may wrap
+// them and call these.
 #pragma once
 
 #include <set>
@@ -62,14 +64,19 @@ public:
     void setVerticalFillOrder(VerticalFillOrder order);
     VerticalFillOrder getVerticalFillOrder() const { return _vordering; }
 
-    // Rebuilds the cells from the data source (offset kept where it is still valid).
+    // Rebuilds the cells from the data source. The first reload (and one after a change of direction) shows
+    // the start of the list (the top of the container for a vertical table); later reloads keep the offset,
+    // clamped into range.
     void reloadData();
     TableViewCell* dequeueCell();
     TableViewCell* cellAtIndex(ssize_t idx);
     void updateCellAtIndex(ssize_t idx);
+    // Call after the data source has added (or removed) the cell at idx.
     void insertCellAtIndex(ssize_t idx);
     void removeCellAtIndex(ssize_t idx);
+    // The lower-left corner of cell `index` in the container's space.
     Vec2 offsetFromIndex(ssize_t index);
+    // The cell holding the point `offset` of the container's space, or -1 when no cell does.
     ssize_t indexFromOffset(Vec2 offset);
 
     bool onTouchBegan(Touch* touch, Event* event) override;
@@ -88,6 +95,15 @@ protected:
     void setIndexForCell(ssize_t index, TableViewCell* cell);
     void addCellIfNecessary(TableViewCell* cell);
     ssize_t indexFromTouch(Touch* touch);
+    ssize_t cellCount();
+    // Re-places the cells in use after their indices changed and refreshes the visible ones.
+    void relayoutUsedCells();
+    // A container point's position along the fill direction (from the first cell's edge).
+    float axisPosition(const Vec2& point) const;
+    // The touched cell is retained while the touch lasts.
+    void setTouchedCell(TableViewCell* cell);
+    // Clears the touched cell; returns it (autoreleased) while it still shows a row, else nullptr.
+    TableViewCell* takeTouchedCell();
 
     TableViewDataSource* _dataSource = nullptr;
     TableViewDelegate* _tableViewDelegate = nullptr;
@@ -98,6 +114,8 @@ protected:
     Vector<TableViewCell*> _cellsFreed;
     TableViewCell* _touchedCell = nullptr;
     bool _isUsedCellsDirty = false;
+    bool _offsetLaidOut = false;
+    Direction _laidOutDirection = Direction::VERTICAL;
 };
 
 }  // namespace korrin2d

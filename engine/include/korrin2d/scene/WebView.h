@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "korrin2d/scene/Node.h"
@@ -16,6 +17,7 @@ public:
 
     static WebView* create();
     bool init() override;
+    ~WebView() override;
     const char* getClassName() const override { return "WebView"; }
 
     void loadURL(const std::string& url);
@@ -31,11 +33,17 @@ public:
     const std::string& getLastScript() const { return _lastScript; }
 
     // Thread-safe: a navigation to `url`; when it uses the interface scheme, the callback runs on the main
-    // thread.
+    // thread (on a later frame, through the scheduler's main-thread queue). Posted from the main thread, the
+    // view is retained until the callback has run; posted from another thread, the message is dropped if the
+    // view has been destroyed by then.
     void simulatePageMessage(const std::string& url);
 
 protected:
     WebView() = default;
+    // Main thread: hands `url` to the callback when it uses the interface scheme.
+    void deliverPageMessage(const std::string& url);
+    struct Token;
+    std::shared_ptr<Token> _token;
     std::string _url;
     std::string _scheme;
     std::string _lastScript;

@@ -1,1 +1,0 @@
-// The simulated Java part; see the headers beside this file.
