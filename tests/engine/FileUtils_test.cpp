@@ -318,6 +318,11 @@ TEST_F(FileUtils, PlistRoundTripKeepsEveryValue) {
     ValueVector array{Value("a"), Value(ValueMap{{"k", Value(3)}})};
     ASSERT_TRUE(files->writeValueVectorToFile(array, path));
     EXPECT_EQ(files->getValueVectorFromFile(path), array);
+
+    // Reals are written in their shortest exact form; a float in its own precision.
+    std::string reals = Plist::serialize(Value(ValueVector{Value(0.1f), Value(1e-7), Value(-2.0)}));
+    EXPECT_NE(reals.find("<real>0.1</real>\n\t<real>1e-07</real>\n\t<real>-2</real>"), std::string::npos)
+        << reals;
 }
 
 TEST_F(FileUtils, PlistReaderAcceptsTheUsualDocumentForms) {

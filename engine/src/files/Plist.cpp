@@ -439,7 +439,9 @@ void appendEscaped(std::string* out, const std::string& text) {
     }
 }
 
-void appendReal(std::string* out, double v) {
+// Shortest text that reads back to the same value (a float in its own precision: 0.1f is "0.1").
+template <typename Real>
+void appendReal(std::string* out, Real v) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     out->append(buf, res.ptr);
@@ -456,7 +458,7 @@ void writeValue(std::string* out, const Value& v, int indent) {
             return;
         case Value::Type::FLOAT:
             out->append(pad + "<real>");
-            appendReal(out, static_cast<double>(v.asFloat()));
+            appendReal(out, v.asFloat());
             out->append("</real>\n");
             return;
         case Value::Type::DOUBLE:
