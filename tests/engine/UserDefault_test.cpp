@@ -251,6 +251,18 @@ TEST_F(UserDefault, EmptyFileIsAnEmptyStoreNotADamagedOne) {
     EXPECT_EQ(restart()->getIntegerForKey("a"), 1);
 }
 
+TEST_F(UserDefault, WithoutAnyUsableFolderValuesLastForTheRun) {
+    std::string gone = dir + "gone/";
+    ASSERT_TRUE(korrin2d::FileUtils::getInstance()->setWritablePath(gone));
+    fs::remove_all(gone);
+    Store* store = Store::getInstance();
+    EXPECT_EQ(logsStartingWith("UserDefault::open cannot open").size(), 1u);
+    EXPECT_EQ(store->getStorePath(), ":memory:");
+    store->setIntegerForKey("install_state", 1);
+    EXPECT_EQ(store->getIntegerForKey("install_state"), 1);
+    store->flush();
+}
+
 // A writer killed at an arbitrary instant leaves every key at an old or a new whole value, and every set
 // that returned before the kill is there.
 TEST_F(UserDefault, KillAtAnyInstantLeavesWholeValuesAndKeepsReturnedSets) {
