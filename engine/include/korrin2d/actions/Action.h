@@ -1,6 +1,11 @@
 // Actions change a node over time. An action instance runs on one target at a time; once it is done or
 // stopped it can be run again (on the same or another node), so a kept action is restartable. Composite
 // actions (Sequence, Spawn, Repeat, RepeatForever, easing) retain their inner actions and restart them.
+//
+// Time: an action's clock starts at its first step and advances by each frame's dt from that step on (the
+// first step already counts its dt); elapsed time is summed in double precision, so 30 frames of 1/60 s
+// finish a 0.5 s action exactly. A zero-duration interval completes on its first step. Inner actions of a
+// Sequence or Repeat start when they are reached, and the time left over when one ends goes to the next.
 #pragma once
 
 #include "korrin2d/base/Ref.h"
@@ -32,6 +37,8 @@ public:
 
 protected:
     Action() = default;
+    // Bumped by startWithTarget and stop, so composites notice a restart or stop from inside a child.
+    unsigned int _runId = 0;
     Node* _originalTarget = nullptr;
     Node* _target = nullptr;
     int _tag = INVALID_TAG;
@@ -52,14 +59,14 @@ protected:
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float duration);
-    float getElapsed() const { return _elapsed; }
+    float getElapsed() const { return static_cast<float>(_elapsed); }
     bool isDone() const override;
     void step(float dt) override;
     void startWithTarget(Node* target) override;
     ActionInterval* clone() const override = 0;
 
 protected:
-    float _elapsed = 0;
+    double _elapsed = 0;
     bool _firstTick = true;
     bool _done = false;
 };

@@ -144,12 +144,17 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override;
-    void update(float t) override {}
+    // Seeks to t (used when an ease drives the sequence); stepping uses step().
+    void update(float t) override;
 
 protected:
+    void advance(double dt);
+    void rewind();
     std::vector<FiniteTimeAction*> _actions;
     size_t _current = 0;
-    float _carry = 0;
+    bool _childStarted = false;
+    double _childTime = 0;
+    double _played = 0;
     bool _finished = false;
 };
 
@@ -165,10 +170,15 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override;
-    void update(float t) override {}
+    void update(float t) override;
 
 protected:
+    void advance(double dt);
+    void rewind();
     std::vector<FiniteTimeAction*> _actions;
+    bool _childrenStarted = false;
+    double _played = 0;
+    bool _finished = false;
 };
 
 class Repeat : public ActionInterval {
@@ -180,14 +190,20 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override;
-    void update(float t) override {}
+    void update(float t) override;
 
 protected:
+    void advance(double dt);
+    void rewind();
     FiniteTimeAction* _inner = nullptr;
     unsigned int _times = 1, _total = 0;
+    bool _childStarted = false;
+    double _childTime = 0;
+    double _played = 0;
 };
 
-// Never done; restarts its inner action each time it ends (carrying over the extra time).
+// Never done; restarts its inner action each time it ends (carrying over the extra time). An inner action
+// of zero duration runs once per frame.
 class RepeatForever : public ActionInterval {
 public:
     static RepeatForever* create(ActionInterval* action);
@@ -202,8 +218,12 @@ public:
 
 protected:
     ActionInterval* _inner = nullptr;
+    bool _childStarted = false;
+    double _childTime = 0;
 };
 
+// Easing: drives the inner action through update(f(t)). Meant for the simple interval actions (move,
+// scale, rotate, fade, jump); a composite inside seeks forward to the eased time.
 class ActionEase : public ActionInterval {
 public:
     ~ActionEase() override;

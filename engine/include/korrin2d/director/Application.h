@@ -9,7 +9,7 @@ struct GLContextAttrs {
     int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
 };
 
-// The device language numbering.
+// The device language numbering (the same numbers as Device::Language).
 enum class LanguageType {
     ENGLISH = 0,
     CHINESE = 1,
@@ -17,10 +17,9 @@ enum class LanguageType {
     ITALIAN = 3,
     GERMAN = 4,
     SPANISH = 5,
-    DUTCH = 6,
-    RUSSIAN = 7,
-    KOREAN = 8,
-    JAPANESE = 9,
+    RUSSIAN = 6,
+    KOREAN = 7,
+    JAPANESE = 8,
 };
 
 class Application {

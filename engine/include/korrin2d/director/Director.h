@@ -6,9 +6,11 @@
 //   3. the scheduler: per-frame updates by priority, then timers;
 //   4. actions;
 //   5. scene transition progress and a pending scene replacement;
-//   6. the autorelease pool drain (and the user-defaults flush).
+//   6. the autorelease pool drain (the user-defaults store needs no flush here: each set is durable when it
+//      returns).
 // While the animation is stopped (background) mainLoop does nothing and no time accumulates; the first frame
-// after startAnimation() gets dt = 1/60 whatever the caller passes.
+// after startAnimation() gets dt = 1/60 whatever the caller passes. While paused (pause()), steps 3 and 4 and
+// the transition's progress wait; the other steps run.
 #pragma once
 
 #include <functional>
@@ -24,6 +26,7 @@ class GLView;
 class Scene;
 class Scheduler;
 class TextureCache;
+class TransitionScene;
 
 class Director : public Ref {
 public:
@@ -63,6 +66,8 @@ public:
     bool isPaused() const { return _paused; }
     // The engine's end call: leaves the loop through the platform's exit hook.
     void end();
+    // True once end() was called (until the host clears the platform's end flag).
+    bool isEndRequested() const;
 
     void mainLoop(float dt);
     unsigned int getTotalFrames() const { return _totalFrames; }
@@ -78,9 +83,12 @@ public:
     void setNextScene();
 
 private:
+    friend class TransitionScene;
     Director();
     ~Director() override;
     void init();
+    // Called by a transition when its time has passed: its incoming scene becomes the running scene.
+    void transitionFinished(TransitionScene* transition);
 
     GLView* _view = nullptr;
     Scene* _runningScene = nullptr;

@@ -1,6 +1,9 @@
 // Scene transitions. TransitionFade(t, scene): at the start the old scene gets onExitTransitionDidStart and
 // the new scene onEnter; when t has passed the old scene gets onExit (and cleanup) and the new scene
 // onEnterTransitionDidFinish, and the new scene becomes the running scene. Touches are off meanwhile.
+// The transition starts at step 5 of the frame after replaceScene and advances at step 5 of each later frame
+// (elapsed time summed in double precision), so a 0.5 s fade at 1/60 s ends 30 frames after it started.
+// A replacement asked for during a transition first completes the running one (its callbacks run at once).
 #pragma once
 
 #include "korrin2d/math/Math.h"
@@ -18,7 +21,7 @@ public:
     Scene* getInScene() const { return _inScene; }
     Scene* getOutScene() const { return _outScene; }
     float getDuration() const { return _duration; }
-    float getElapsed() const { return _elapsed; }
+    float getElapsed() const { return static_cast<float>(_elapsed); }
     bool isFinished() const { return _finished; }
 
     void onEnter() override;
@@ -28,13 +31,17 @@ public:
     void stepTransition(float dt);
 
 protected:
+    friend class Director;
     TransitionScene() = default;
+    // Starts the transition from `outScene` (the running scene, may be null; the reference passes here).
+    void start(Scene* outScene);
     void finish();
 
     Scene* _inScene = nullptr;
     Scene* _outScene = nullptr;
     float _duration = 0;
-    float _elapsed = 0;
+    double _elapsed = 0;
+    bool _started = false;
     bool _finished = false;
 };
 

@@ -1,7 +1,10 @@
 // Named notifications. Observers run at once, on the posting thread, in the order they were added; an
-// observer may remove itself (or others) while a notification is being posted.
+// observer may remove itself (or others) while a notification is being posted; observers added during a
+// post hear the next one. The centre is guarded by a recursive mutex, so a post from another thread is safe
+// (its observers then run on that thread, while other threads' posts wait).
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,9 @@ private:
         Ref* sender;
         bool removed;
     };
+    void compactLocked();
+
+    mutable std::recursive_mutex _mutex;
     std::vector<Observer> _observers;
     int _posting = 0;
 };
