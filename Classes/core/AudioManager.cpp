@@ -63,15 +63,21 @@ float storeVolume(const char* key, float v) {
 
 }  // namespace
 
+AudioManager* AudioManager::s_instance = nullptr;
+
 AudioManager* AudioManager::getInstance() {
-    static AudioManager* instance = [] {
-        auto* manager = new AudioManager();
+    if (s_instance == nullptr) {
+        s_instance = new AudioManager();
         korrin2d::AudioEngine* engine = korrin2d::AudioEngine::getInstance();
-        engine->setBackgroundMusicVolume(manager->getVolumeBGM());
-        engine->setEffectsVolume(manager->getVolumeSE());
-        return manager;
-    }();
-    return instance;
+        engine->setBackgroundMusicVolume(s_instance->getVolumeBGM());
+        engine->setEffectsVolume(s_instance->getVolumeSE());
+    }
+    return s_instance;
+}
+
+void AudioManager::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
 }
 
 AudioManager::AudioManager() = default;

@@ -30,6 +30,8 @@ public:
 
     // First call: applies the stored volumes to the audio player.
     static AudioManager* getInstance();
+    // Forgets the instance; the next getInstance starts afresh (a process restart, as tests see it).
+    static void destroyInstance();
 
     // The stored volume: the longest leading decimal number of the text, 0.0 when there is none.
     float getVolumeBGM();
@@ -73,6 +75,8 @@ private:
     AudioManager();
 
     static int nextStep(int step, int delta, bool wrap);
+
+    static AudioManager* s_instance;
 
     int m_bgm = -1;
     int m_voiceId = 0;

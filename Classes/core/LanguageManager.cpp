@@ -62,13 +62,19 @@ const int LanguageManager::_enable_chara[LANGUAGE_ROWS][CHARA_COLUMNS] = {
 };
 // clang-format on
 
+LanguageManager* LanguageManager::s_instance = nullptr;
+
 LanguageManager* LanguageManager::getInstance() {
-    static LanguageManager* instance = [] {
-        auto* manager = new LanguageManager();
-        manager->load();
-        return manager;
-    }();
-    return instance;
+    if (s_instance == nullptr) {
+        s_instance = new LanguageManager();
+        s_instance->load();
+    }
+    return s_instance;
+}
+
+void LanguageManager::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
 }
 
 LanguageManager::LanguageManager() = default;

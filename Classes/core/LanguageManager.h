@@ -31,6 +31,8 @@ public:
 
     // First call: reads "selected_language" (default -1) and updates the search paths and the table.
     static LanguageManager* getInstance();
+    // Forgets the instance; the next getInstance starts afresh (a process restart, as tests see it).
+    static void destroyInstance();
 
     void load();
     // Sets the search paths (and the resolution order) of the selected language and reloads the table.
@@ -74,6 +76,8 @@ private:
     // device language is none of English, French and German.
     int effectiveLanguage(int id) const;
     void loadTable();
+
+    static LanguageManager* s_instance;
 
     int m_selectedLanguage = LANGUAGE_DEVICE;
     std::map<std::string, std::string> m_localizeTable;

@@ -11,7 +11,7 @@
 #include "korrin2d/audio/AudioEngine.h"
 #include "korrin2d/files/FileUtils.h"
 #include "korrin2d/storage/UserDefault.h"
-#include "CoreTestDirs.h"
+#include "CoreTestWorld.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ protected:
         return UserDefault::getInstance()->getStringForKey(key, "?");
     }
 
-    CoreTestDirs dirs{CoreTestDirs::shippedResources()};
+    CoreTestWorld world{CoreTestWorld::Resources::Sample};
     AudioManager* audio = nullptr;
 };
 

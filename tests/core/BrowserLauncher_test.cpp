@@ -9,6 +9,7 @@
 #include "korrin2d/base/Log.h"
 #include "korrin2d/platform/JavaBridge.h"
 #include "korrin2d/platform/jni.h"
+#include "CoreTestWorld.h"
 
 namespace {
 
@@ -25,32 +26,23 @@ protected:
         bridge->reset();
         bridge->setRecording(true);
         korrin2d::jni::resetCounters();
-        korrin2d::setLogSink([this](const std::string& line) { lines.push_back(line); });
     }
 
     void TearDown() override {
-        korrin2d::setLogSink(nullptr);
         EXPECT_EQ(korrin2d::jni::liveLocalRefs(), 0);
         EXPECT_EQ(korrin2d::jni::callsWithPendingException(), 0);
         bridge->reset();
     }
 
-    bool logged(const std::string& text) const {
-        for (const std::string& line : lines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool logged(const std::string& text) const { return world.logged(text); }
 
     void registerVoid(const char* name, const char* signature) {
         ASSERT_TRUE(
             bridge->registerMethod(kActivity, name, signature, [](const JavaCall&) { return JavaValue(); }));
     }
 
+    CoreTestWorld world;
     JavaBridge* bridge = nullptr;
-    std::vector<std::string> lines;
 };
 
 TEST_F(BrowserLauncherTest, OpensTheUrlThroughTheActivity) {
@@ -73,7 +65,7 @@ TEST_F(BrowserLauncherTest, LogsEachFailingStep) {
     EXPECT_TRUE(logged("BrowserLauncher: Failed to find class of jp/co/velnari/game/MainActivity"));
 
     registerVoid("other", "()V");
-    lines.clear();
+    world.harness.log().clear();
     Korrin2dExt::BrowserLauncher::launchUrl("http://127.0.0.1/");
     Korrin2dExt::closeWebViewJNI();
     EXPECT_TRUE(logged("BrowserLauncher: Failed to find static method id of launchUrl"));

@@ -10,7 +10,7 @@
 #include "core/bridge/NativeBridge.h"
 #include "korrin2d/platform/JavaBridge.h"
 #include "korrin2d/platform/jni.h"
-#include "CoreTestDirs.h"
+#include "CoreTestWorld.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ protected:
         return calls.empty() ? JavaCall() : calls[0];
     }
 
-    CoreTestDirs dirs;
+    CoreTestWorld world;
     JavaBridge* bridge = nullptr;
 };
 

@@ -14,7 +14,7 @@
 #include "korrin2d/files/FileUtils.h"
 #include "korrin2d/platform/Device.h"
 #include "korrin2d/storage/UserDefault.h"
-#include "CoreTestDirs.h"
+#include "CoreTestWorld.h"
 
 namespace {
 
@@ -28,8 +28,7 @@ using Table = std::map<std::string, std::string>;
 class LanguageManagerTest : public ::testing::Test {
 protected:
     void writeStrings(const std::string& folder, const std::string& text) {
-        fs::create_directories(root / "res" / folder);
-        std::ofstream(root / "res" / folder / "Localizable.strings", std::ios::binary) << text;
+        ASSERT_TRUE(world.harness.writeResource(folder + "/Localizable.strings", text));
         FileUtils::getInstance()->purgeCachedEntries();
     }
 
@@ -43,8 +42,7 @@ protected:
 
     std::string writable() { return FileUtils::getInstance()->getWritablePath(); }
 
-    CoreTestDirs dirs;
-    const fs::path root = dirs.root;
+    CoreTestWorld world;
 };
 
 TEST(LanguageManagerStrings, ParsesEntriesByTheFileRules) {
@@ -127,10 +125,9 @@ TEST_F(LanguageManagerTest, SearchPathsFollowTheStoredOrDeviceLanguage) {
         {7, Device::ITALIAN, {}, "en"},
     };
     for (const Case& c : cases) {
-        UserDefault::destroyInstance();
-        fs::remove_all(root / "writable");
-        fs::create_directories(root / "writable");
-        if (c.stored != -2) {
+        if (c.stored == -2) {
+            UserDefault::getInstance()->deleteValueForKey("selected_language");
+        } else {
             UserDefault::getInstance()->setIntegerForKey("selected_language", c.stored);
         }
         LanguageManager* manager = boot(c.device);
@@ -152,11 +149,9 @@ TEST_F(LanguageManagerTest, SearchPathsFollowTheStoredOrDeviceLanguage) {
 }
 
 TEST_F(LanguageManagerTest, SearchPathsFindTheLanguageFolderBeforeTheEnglishOne) {
-    fs::create_directories(root / "res" / "fr" / "hd");
-    fs::create_directories(root / "res" / "en" / "hd");
-    std::ofstream(root / "res" / "fr" / "hd" / "title.png") << "fr";
-    std::ofstream(root / "res" / "en" / "hd" / "title.png") << "en";
-    std::ofstream(root / "res" / "en" / "hd" / "only_en.png") << "en";
+    ASSERT_TRUE(world.harness.writeResource("fr/hd/title.png", "fr"));
+    ASSERT_TRUE(world.harness.writeResource("en/hd/title.png", "en"));
+    ASSERT_TRUE(world.harness.writeResource("en/hd/only_en.png", "en"));
     UserDefault::getInstance()->setIntegerForKey("selected_language", LanguageManager::LANGUAGE_FRENCH);
     boot(Device::ENGLISH);
     FileUtils* files = FileUtils::getInstance();

@@ -9,6 +9,7 @@
 
 #include "korrin2d/base/Log.h"
 #include "korrin2d/files/FileUtils.h"
+#include "korrin2d/script/LuaEngine.h"
 #include "korrin2d/script/LuaStack.h"
 
 using korrin2d::LuaStack;
@@ -362,4 +363,29 @@ TEST(LuaStack, RemoveUnsafeLibrariesKeepsTheScriptLibraries) {
         assert(math.floor(2.5) == 2)
         assert(type(os.time()) == 'number' and type(os.clock()) == 'number')
         assert(type(pcall) == 'function' and type(coroutine.create) == 'function'))lua"));
+}
+
+// The script engine: one state shared by every run until it is destroyed, opened without the unsafe
+// libraries and with the engine's bindings.
+TEST(LuaEngine, SharesOneStateUntilDestroyed) {
+    korrin2d::LuaEngine* engine = korrin2d::LuaEngine::getInstance();
+    EXPECT_EQ(korrin2d::LuaEngine::getInstance(), engine);
+    ASSERT_TRUE(engine->executeString("kept = 'from the first story'; function touched() touches = 1 end"));
+    EXPECT_TRUE(engine->executeGlobalFunction("touched"));
+    EXPECT_EQ(globalString(*engine->getLuaStack(), "touches"), "1");
+    EXPECT_EQ(globalString(*engine->getLuaStack(), "kept"), "from the first story");
+    {
+        LogCapture log;
+        EXPECT_FALSE(engine->executeGlobalFunction("messageAnimationEnd"));
+        EXPECT_NE(log.find("LuaStack::executeGlobalFunction messageAnimationEnd"), "");
+    }
+    EXPECT_TRUE(engine->executeString(
+        "assert(io == nil and os.execute == nil and type(korrin2d.Node) == 'function')"));
+
+    korrin2d::LuaEngine::destroyInstance();
+    engine = korrin2d::LuaEngine::getInstance();
+    EXPECT_EQ(globalString(*engine->getLuaStack(), "kept"), "");
+    EXPECT_TRUE(
+        engine->executeString("assert(io == nil and type(korrin2d.Director.getWinSize) == 'function')"));
+    korrin2d::LuaEngine::destroyInstance();
 }

@@ -1,1 +1,582 @@
-// The test harness; see Harness.h.
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "korrin2d/base/AutoreleasePool.h"
+#include "korrin2d/base/Log.h"
+#include "korrin2d/director/Director.h"
+#include "korrin2d/director/GLView.h"
+#include "korrin2d/director/Transition.h"
+#include "korrin2d/events/EventDispatcher.h"
+#include "korrin2d/events/NotificationCenter.h"
+#include "korrin2d/scene/Label.h"
+#include "korrin2d/scene/Menu.h"
+#include "korrin2d/scene/Scene.h"
+#include "korrin2d/scene/Sprite.h"
+#include "korrin2d/scheduler/Scheduler.h"
+
+#if __has_include("korrin2d/files/FileUtils.h")
+#include "korrin2d/files/FileUtils.h"
+#define HARNESS_HAS_FILES 1
+#endif
+#if __has_include("korrin2d/files/TextureCache.h")
+#include "korrin2d/files/TextureCache.h"
+#define HARNESS_HAS_TEXTURE_CACHE 1
+#endif
+#if __has_include("korrin2d/storage/UserDefault.h")
+#include "korrin2d/storage/UserDefault.h"
+#define HARNESS_HAS_STORE 1
+#endif
+#if __has_include("korrin2d/network/HttpClient.h")
+#include "korrin2d/network/HttpClient.h"
+#define HARNESS_HAS_HTTP 1
+#endif
+#if __has_include("korrin2d/platform/Exit.h")
+#include "korrin2d/platform/Exit.h"
+#define HARNESS_HAS_EXIT 1
+#endif
+
+namespace fs = std::filesystem;
+using namespace korrin2d;
+
+namespace testing_support {
+
+// --- LogCapture
+// ---------------------------------------------------------------------------------------------
+
+LogCapture::LogCapture() {
+    const char* echo = std::getenv("K2D_ECHO_LOG");
+    _echo = echo && *echo && std::string(echo) != "0";
+    setLogSink([this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _lines.push_back(line);
+        if (_echo)
+            std::fprintf(stderr, "%s\n", line.c_str());
+    });
+}
+
+LogCapture::~LogCapture() {
+    setLogSink({});
+}
+
+bool LogCapture::contains(const std::string& text) const {
+    return count(text) > 0;
+}
+
+size_t LogCapture::count(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    size_t n = 0;
+    for (const std::string& line : _lines)
+        if (line.find(text) != std::string::npos)
+            ++n;
+    return n;
+}
+
+std::vector<std::string> LogCapture::lines() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _lines;
+}
+
+std::vector<std::string> LogCapture::matching(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<std::string> out;
+    for (const std::string& line : _lines)
+        if (line.find(text) != std::string::npos)
+            out.push_back(line);
+    return out;
+}
+
+void LogCapture::clear() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _lines.clear();
+}
+
+// --- TestApp
+// ------------------------------------------------------------------------------------------------
+
+bool TestApp::applicationDidFinishLaunching() {
+    ++launches;
+    return onLaunch ? onLaunch() : true;
+}
+
+void TestApp::applicationDidEnterBackground() {
+    ++backgrounds;
+    if (onBackground)
+        onBackground();
+}
+
+void TestApp::applicationWillEnterForeground() {
+    ++foregrounds;
+    if (onForeground)
+        onForeground();
+}
+
+// --- Harness: the process
+// -----------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::function<void()>>& resetHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+std::string withSlash(std::string path) {
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+bool writeFile(const std::string& path, const std::string& content) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+AppFactory Harness::launching(std::function<bool()> launch) {
+    return [launch] {
+        auto app = std::make_unique<TestApp>();
+        app->onLaunch = launch;
+        return std::unique_ptr<Application>(std::move(app));
+    };
+}
+
+void Harness::addProcessResetHook(std::function<void()> hook) {
+    if (hook)
+        resetHooks().push_back(std::move(hook));
+}
+
+Harness::Harness(AppFactory factory, HarnessOptions options)
+    : _factory(std::move(factory)), _options(std::move(options)) {
+    if (!_factory)
+        _factory = appOf<TestApp>();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/korrin2d-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) {
+        ADD_FAILURE() << "Harness: cannot create a temporary folder from " << pattern;
+        _tempRoot = pattern;
+    } else {
+        _tempRoot = buffer.data();
+    }
+    _writablePath = withSlash(_tempRoot + "/writable");
+    if (_options.sampleResources)
+        _resourceRoot = withSlash(std::string(SORELUNE_SOURCE_DIR) + "/resources");
+    else if (!_options.resourceRoot.empty())
+        _resourceRoot = withSlash(_options.resourceRoot);
+    else
+        _resourceRoot = withSlash(_tempRoot + "/resources");
+    std::error_code ec;
+    fs::create_directories(_writablePath, ec);
+    fs::create_directories(_resourceRoot, ec);
+#ifdef HARNESS_HAS_EXIT
+    platform::setExitObserver([this](platform::ExitKind kind, int status) {
+        if (kind == platform::ExitKind::EndRequested) {
+            ++_endCalls;
+        } else {
+            ++_exitCalls;
+            _lastExitStatus = status;
+        }
+    });
+#endif
+    // A process of its own: nothing left over from an earlier test.
+    tearDownProcess();
+    prepareProcess();
+}
+
+Harness::~Harness() {
+    shutdown();
+    tearDownProcess();
+#ifdef HARNESS_HAS_EXIT
+    platform::setExitObserver({});
+#endif
+    if (::testing::Test::HasFailure()) {
+        std::vector<std::string> lines = _log.lines();
+        size_t from = lines.size() > 200 ? lines.size() - 200 : 0;
+        std::fprintf(stderr, "--- engine log (last %zu lines) ---\n", lines.size() - from);
+        for (size_t i = from; i < lines.size(); ++i)
+            std::fprintf(stderr, "%s\n", lines[i].c_str());
+    }
+    std::error_code ec;
+    if (!_tempRoot.empty())
+        fs::remove_all(_tempRoot, ec);
+}
+
+void Harness::prepareProcess() {
+#ifdef HARNESS_HAS_FILES
+    FileUtils* files = FileUtils::getInstance();
+    files->setResourceRoot(_resourceRoot);
+    if (!files->setWritablePath(_writablePath))
+        ADD_FAILURE() << "Harness: cannot use the writable path " << _writablePath;
+#endif
+#ifdef HARNESS_HAS_EXIT
+    platform::clearEndRequest();
+#endif
+}
+
+void Harness::tearDownProcess() {
+    Director::reset();
+    _app.reset();
+    for (auto& hook : resetHooks())
+        hook();
+    NotificationCenter::getInstance()->removeEverything();
+#ifdef HARNESS_HAS_HTTP
+    HttpClient::destroyInstance();
+#endif
+#ifdef HARNESS_HAS_STORE
+    UserDefault::destroyInstance();
+#endif
+#ifdef HARNESS_HAS_TEXTURE_CACHE
+    TextureCache::destroyInstance();
+#endif
+#ifdef HARNESS_HAS_FILES
+    FileUtils::destroyInstance();
+#endif
+    AutoreleasePool::getInstance()->clear();
+}
+
+bool Harness::boot() {
+    if (_app) {
+        ADD_FAILURE() << "Harness::boot: already booted";
+        return false;
+    }
+    GLView* view = GLView::createWithFrameSize(_options.viewName, _options.frameSize);
+    if (!view) {
+        ADD_FAILURE() << "Harness::boot: bad frame size";
+        return false;
+    }
+    Director::getInstance()->setOpenGLView(view);
+    _app = _factory();
+    if (!_app) {
+        ADD_FAILURE() << "Harness::boot: the factory made no application object";
+        return false;
+    }
+    _app->initGLContextAttrs();
+    return _app->applicationDidFinishLaunching();
+}
+
+bool Harness::restart() {
+    shutdown();
+    tearDownProcess();
+    prepareProcess();
+    return boot();
+}
+
+void Harness::shutdown() {
+    if (!_app)
+        return;
+    Director::reset();
+    _app.reset();
+    AutoreleasePool::getInstance()->clear();
+}
+
+bool Harness::writeResource(const std::string& relativePath, const std::string& content) const {
+    return writeFile(_resourceRoot + relativePath, content);
+}
+
+bool Harness::writeWritable(const std::string& relativePath, const std::string& content) const {
+    return writeFile(_writablePath + relativePath, content);
+}
+
+// --- time
+// ---------------------------------------------------------------------------------------------------
+
+void Harness::step(int frames, float dt) {
+    Director* director = Director::getInstance();
+    for (int i = 0; i < frames; ++i)
+        director->mainLoop(dt);
+}
+
+void Harness::runFor(double seconds, float dt) {
+    // Summed as the engine sums: whole frames until the game time reaches `seconds`.
+    double elapsed = 0;
+    while (elapsed < seconds) {
+        step(1, dt);
+        elapsed += dt;
+    }
+}
+
+namespace {
+bool otherThreadsBusy() {
+    if (Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0)
+        return true;
+#ifdef HARNESS_HAS_HTTP
+    if (HttpClient::hasPendingWork())
+        return true;
+#endif
+    return false;
+}
+}  // namespace
+
+bool Harness::runUntil(const std::function<bool()>& pred, double maxSeconds, float dt) {
+    using Clock = std::chrono::steady_clock;
+    const auto wallLimit = Clock::now() + std::chrono::seconds(30);
+    double elapsed = 0;
+    for (;;) {
+        if (pred())
+            return true;
+        bool busy = otherThreadsBusy();
+        if (elapsed >= maxSeconds && !busy)
+            return false;
+        if (Clock::now() > wallLimit)
+            return false;
+        step(1, dt);
+        elapsed += dt;
+        if (busy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool Harness::waitUntil(const std::function<bool()>& pred, double maxWallSeconds, float dt) {
+    using Clock = std::chrono::steady_clock;
+    const auto limit = Clock::now() + std::chrono::duration<double>(maxWallSeconds);
+    for (;;) {
+        if (pred())
+            return true;
+        if (Clock::now() > limit)
+            return false;
+        step(1, dt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void Harness::background() {
+    if (_app)
+        _app->applicationDidEnterBackground();
+}
+
+void Harness::foreground() {
+    if (_app)
+        _app->applicationWillEnterForeground();
+}
+
+// --- the scene
+// ----------------------------------------------------------------------------------------------
+
+Scene* Harness::runningScene() const {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (auto* transition = dynamic_cast<TransitionScene*>(scene))
+        return transition->getInScene();
+    return scene;
+}
+
+namespace {
+void collect(Node* node, std::vector<Node*>& out) {
+    out.push_back(node);
+    for (Node* child : node->getChildren())
+        collect(child, out);
+}
+}  // namespace
+
+std::vector<Node*> Harness::nodes(Node* root) const {
+    std::vector<Node*> out;
+    if (!root)
+        root = runningScene();
+    if (root)
+        collect(root, out);
+    return out;
+}
+
+Node* Harness::findByTag(int tag, Node* root) const {
+    for (Node* n : nodes(root))
+        if (n->getTag() == tag)
+            return n;
+    return nullptr;
+}
+
+Node* Harness::findByClassName(const std::string& className, Node* root) const {
+    for (Node* n : nodes(root))
+        if (className == n->getClassName())
+            return n;
+    return nullptr;
+}
+
+Label* Harness::findLabel(const std::string& text, Node* root) const {
+    for (Node* n : nodes(root))
+        if (auto* label = dynamic_cast<Label*>(n))
+            if (label->getString() == text)
+                return label;
+    return nullptr;
+}
+
+Label* Harness::findLabelContaining(const std::string& text, Node* root) const {
+    for (Node* n : nodes(root))
+        if (auto* label = dynamic_cast<Label*>(n))
+            if (label->getString().find(text) != std::string::npos)
+                return label;
+    return nullptr;
+}
+
+namespace {
+bool sameFile(const std::string& have, const std::string& want) {
+    if (have.empty() || want.empty())
+        return false;
+    if (have == want)
+        return true;
+    return have.size() > want.size() && have.compare(have.size() - want.size(), want.size(), want) == 0 &&
+           have[have.size() - want.size() - 1] == '/';
+}
+
+const std::string* pictureOf(Node* node) {
+    if (auto* sprite = dynamic_cast<Sprite*>(node))
+        return &sprite->getFileName();
+    if (auto* nine = dynamic_cast<Scale9Sprite*>(node))
+        return &nine->getFileName();
+    return nullptr;
+}
+}  // namespace
+
+Node* Harness::findSprite(const std::string& fileName, Node* root) const {
+    for (Node* n : nodes(root)) {
+        if (const std::string* picture = pictureOf(n))
+            if (sameFile(*picture, fileName))
+                return n;
+        if (auto* item = dynamic_cast<MenuItemSprite*>(n))
+            if (const std::string* picture = pictureOf(item->getNormalImage()))
+                if (sameFile(*picture, fileName))
+                    return item;
+    }
+    return nullptr;
+}
+
+namespace {
+void dump(Node* node, int depth, std::ostringstream& out) {
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << node->getClassName()
+        << " tag=" << node->getTag() << " z=" << node->getLocalZOrder() << " pos=(" << node->getPositionX()
+        << "," << node->getPositionY() << ") size=(" << node->getContentSize().width << "x"
+        << node->getContentSize().height << ")";
+    if (!node->isVisible())
+        out << " hidden";
+    if (auto* label = dynamic_cast<Label*>(node))
+        out << " text=\"" << label->getString() << "\"";
+    if (const std::string* picture = pictureOf(node))
+        if (!picture->empty())
+            out << " picture=" << *picture;
+    out << "\n";
+    for (Node* child : node->getChildren())
+        dump(child, depth + 1, out);
+}
+}  // namespace
+
+std::string Harness::dumpTree(Node* root) const {
+    if (!root)
+        root = runningScene();
+    std::ostringstream out;
+    if (root)
+        dump(root, 0, out);
+    else
+        out << "(no running scene)\n";
+    return out.str();
+}
+
+// --- input
+// --------------------------------------------------------------------------------------------------
+
+Vec2 Harness::centreOf(Node* node) const {
+    const Size& size = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+}
+
+Vec2 Harness::toScreen(const Vec2& design) const {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    return view ? view->designToScreen(design) : design;
+}
+
+bool Harness::tap(Node* node) {
+    if (!node) {
+        ADD_FAILURE() << "Harness::tap: no node\n" << dumpTree();
+        return false;
+    }
+    tapAt(centreOf(node));
+    return true;
+}
+
+void Harness::tapAt(const Vec2& design) {
+    touchBegan(design);
+    touchEnded(design);
+}
+
+namespace {
+template <class F>
+void throughView(const Harness& h, const Vec2& design, F f) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) {
+        ADD_FAILURE() << "Harness: no view (boot first)";
+        return;
+    }
+    Vec2 pixels = h.toScreen(design);
+    f(view, pixels);
+}
+}  // namespace
+
+void Harness::touchBegan(const Vec2& design, int id) {
+    throughView(*this, design, [id](GLView* v, Vec2 p) { v->handleTouchBegan(p.x, p.y, id); });
+}
+
+void Harness::touchMoved(const Vec2& design, int id) {
+    throughView(*this, design, [id](GLView* v, Vec2 p) { v->handleTouchMoved(p.x, p.y, id); });
+}
+
+void Harness::touchEnded(const Vec2& design, int id) {
+    throughView(*this, design, [id](GLView* v, Vec2 p) { v->handleTouchEnded(p.x, p.y, id); });
+}
+
+void Harness::touchCancelled(const Vec2& design, int id) {
+    throughView(*this, design, [id](GLView* v, Vec2 p) { v->handleTouchCancelled(p.x, p.y, id); });
+}
+
+void Harness::drag(const Vec2& from, const Vec2& to, int moves) {
+    touchBegan(from);
+    step();
+    for (int i = 1; i <= moves; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(moves);
+        touchMoved(from + (to - from) * t);
+        step();
+    }
+    touchEnded(to);
+}
+
+void Harness::pressKey(EventKeyboard::KeyCode code) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchKey(code, true);
+    dispatcher->dispatchKey(code, false);
+}
+
+void Harness::pressBack() {
+    pressKey(EventKeyboard::KeyCode::KEY_BACK);
+}
+
+// --- the store
+// ----------------------------------------------------------------------------------------------
+
+UserDefault* Harness::store() const {
+#ifdef HARNESS_HAS_STORE
+    return UserDefault::getInstance();
+#else
+    ADD_FAILURE() << "Harness::store: no user-defaults store in this build";
+    return nullptr;
+#endif
+}
+
+std::vector<std::pair<std::string, std::string>> Harness::storeDump() const {
+#ifdef HARNESS_HAS_STORE
+    return UserDefault::getInstance()->dumpAll();
+#else
+    return {};
+#endif
+}
+
+}  // namespace testing_support

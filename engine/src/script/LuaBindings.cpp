@@ -331,12 +331,12 @@ int mAddChild(lua_State* L) {
         if (n == child)
             return luaL_argerror(L, 2, "a node cannot be added below itself");
     }
+    // A nil z order keeps the child's own, so a tag can be given alone: addChild(child, nil, tag).
+    int z = hasArg(L, 3) ? LuaStack::checkInt(L, 3) : child->getLocalZOrder();
     if (hasArg(L, 4)) {
-        parent->addChild(child, LuaStack::checkInt(L, 3), LuaStack::checkInt(L, 4));
-    } else if (hasArg(L, 3)) {
-        parent->addChild(child, LuaStack::checkInt(L, 3));
+        parent->addChild(child, z, LuaStack::checkInt(L, 4));
     } else {
-        parent->addChild(child);
+        parent->addChild(child, z);
     }
     return 0;
 }

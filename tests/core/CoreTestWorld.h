@@ -1,0 +1,81 @@
+// The process of one core test, booted through the harness: a fresh writable path and store, a resource
+// root (an empty folder of its own, or the shipped sample resources), a 640-unit-wide design on a
+// 1080 × 1920 frame, and a bare running scene to put widgets in. Frames are exact 1/60 s steps; touches go
+// through the engine's real dispatch. The core's own singletons start afresh with every world.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "core/AudioManager.h"
+#include "core/LanguageManager.h"
+#include "korrin2d/director/Director.h"
+#include "korrin2d/director/GLView.h"
+#include "korrin2d/events/EventDispatcher.h"
+#include "korrin2d/files/FileUtils.h"
+#include "korrin2d/platform/Device.h"
+#include "korrin2d/scene/Scene.h"
+#include "support/Harness.h"
+
+class CoreTestWorld {
+public:
+    enum class Resources { Own, Sample };
+
+    explicit CoreTestWorld(Resources resources = Resources::Own)
+        : harness(testing_support::Harness::launching(launch), options(resources)) {
+        static const bool hooked = [] {
+            testing_support::Harness::addProcessResetHook([] {
+                LanguageManager::destroyInstance();
+                AudioManager::destroyInstance();
+                korrin2d::Device::reset();
+            });
+            return true;
+        }();
+        (void)hooked;
+        LanguageManager::destroyInstance();
+        AudioManager::destroyInstance();
+        korrin2d::Device::reset();
+        EXPECT_TRUE(harness.boot());
+        scene = harness.runningScene();
+    }
+
+    ~CoreTestWorld() {
+        harness.shutdown();
+        LanguageManager::destroyInstance();
+        AudioManager::destroyInstance();
+        korrin2d::Device::reset();
+    }
+
+    void step(int frames = 1) { harness.step(frames); }
+
+    void touch(korrin2d::EventTouch::EventCode code, const korrin2d::Vec2& at) {
+        korrin2d::Director::getInstance()->getEventDispatcher()->dispatchTouch(code, at);
+    }
+    void tap(const korrin2d::Vec2& at) { harness.tapAt(at); }
+
+    bool logged(const std::string& text) const { return harness.log().contains(text); }
+
+    CoreTestWorld(const CoreTestWorld&) = delete;
+    CoreTestWorld& operator=(const CoreTestWorld&) = delete;
+
+    testing_support::Harness harness;
+    korrin2d::Scene* scene = nullptr;
+
+private:
+    static testing_support::HarnessOptions options(Resources resources) {
+        testing_support::HarnessOptions out;
+        out.sampleResources = resources == Resources::Sample;
+        return out;
+    }
+
+    // The design of the launch callback: 640 wide, the height following the frame's aspect ratio.
+    static bool launch() {
+        korrin2d::Director* director = korrin2d::Director::getInstance();
+        korrin2d::GLView* view = director->getOpenGLView();
+        const korrin2d::Size frame = view->getFrameSize();
+        view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
+                                      korrin2d::ResolutionPolicy::SHOW_ALL);
+        director->runWithScene(korrin2d::Scene::create());
+        director->mainLoop(1.0f / 60);
+        return true;
+    }
+};
