@@ -6,8 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "HostSettings.h"
 #include "core/LanguageManager.h"
+#include "core/bridge/BrowserLauncher.h"
 #include "core/bridge/NativeBridge.h"
+#include "core/bridge/ServiceManager.h"
+#include "java/JavaHost.h"
+#include "korrin2d/files/FileUtils.h"
 #include "korrin2d/platform/JavaBridge.h"
 #include "korrin2d/platform/jni.h"
 #include "CoreTestWorld.h"
@@ -22,6 +27,52 @@ constexpr const char* kActivity = "jp/co/velnari/game/MainActivity";
 constexpr const char* kFileUtil = "jp/co/velnari/game/FileUtil";
 constexpr const char* kDebugUtil = "jp/co/velnari/game/DebugUtil";
 constexpr const char* kPermission = "jp/co/velnari/game/PermissionActivity";
+
+struct Wrapper {
+    const char* name;
+    void (*run)();
+};
+
+// Every static Java call of the platform bridge, each made once.
+const Wrapper kEveryWrapper[] = {
+    {"showAidExit", [] { CommonBridge::showAidExit(); }},
+    {"getExternalStorageDirectory", [] { CommonBridge::getExternalStorageDirectory(); }},
+    {"mkdirs", [] { CommonBridge::mkdirs("/sdcard/a"); }},
+    {"updateGallery", [] { CommonBridge::updateGallery("/sdcard/a/p.jpg", "x"); }},
+    {"startTouchEvent", [] { CommonBridge::startTouchEvent(); }},
+    {"stopTouchEvent", [] { CommonBridge::stopTouchEvent(); }},
+    {"playOpeningMovie", [] { CommonBridge::playOpeningMovie(true, 0.5f); }},
+    {"stopOpeningMovie", [] { CommonBridge::stopOpeningMovie(); }},
+    {"RequestLocalPush", [] { CommonBridge::RequestLocalPush(60, "text", "push_app_return"); }},
+    {"CancelLocalPush", [] { CommonBridge::CancelLocalPush("push_app_return"); }},
+    {"getVersionCode", [] { CommonBridge::getVersionCode(); }},
+    {"initAdgRect", [] { CommonBridge::initAdgRect("unit", 1); }},
+    {"showAdgRect", [] { CommonBridge::showAdgRect(true, "unit", 1); }},
+    {"createUUID", [] { CommonBridge::createUUID(); }},
+    {"showSelectLangListView", [] { CommonBridge::showSelectLangListView(); }},
+    {"getPackageName", [] { CommonBridge::getPackageName(); }},
+    {"initAdmobNativeAd", [] { CommonBridge::initAdmobRect(); }},
+    {"showAdmobNativeAd", [] { CommonBridge::showAdmobRect(); }},
+    {"hideAdmobNativeAd", [] { CommonBridge::hideAdmobRect(); }},
+    {"getDeviceManufacturer", [] { CommonBridge::getDeviceManufacturer(); }},
+    {"sendMail", [] { NativeBridge::sendMail("a@example.com", "s", "b"); }},
+    {"launchUrl", [] { Korrin2dExt::BrowserLauncher::launchUrl("https://127.0.0.1/"); }},
+    {"addWebView", [] { Korrin2dExt::addWebViewJNI("https://127.0.0.1/"); }},
+    {"closeWebView", [] { Korrin2dExt::closeWebViewJNI(); }},
+    {"goURL", [] { CommonBridge::goURL("https://127.0.0.1/", 1); }},
+    {"isTablet", [] { CommonBridge::isTablet(); }},
+    {"showAdWall", [] { CommonBridge::showAdWall(); }},
+    {"resetReviewStatus", [] { CommonBridge::resetReviewStatus(); }},
+    {"showRecmWebView", [] { CommonBridge::showRecmWebView("https://127.0.0.1/"); }},
+    {"getStoragePermission", [] { CommonBridge::getStoragePermission(); }},
+    {"showStoragePermissionDiarog", [] { CommonBridge::showStoragePermissionDiarog(); }},
+    {"ServiceRequestLocalLeft",
+     [] { ServiceManager::ServiceRequest("t", korrin2d::Rect(1, 2, 3, 4), 5, 1, 1); }},
+    {"ServiceRequestLocalCenter",
+     [] { ServiceManager::ServiceRequest("t", korrin2d::Rect(1, 2, 3, 4), 5, 1, 2); }},
+    {"ServiceRemove", [] { ServiceManager::ServiceRemove(3); }},
+    {"ServiceExist", [] { ServiceManager::ServiceExist(3); }},
+};
 
 // Every test starts with an empty Java side and counts what the wrappers leave behind.
 class CommonBridgeTest : public ::testing::Test {
@@ -202,9 +253,11 @@ TEST_F(CommonBridgeTest, CallsEachMethodByItsSignature) {
 }
 
 TEST_F(CommonBridgeTest, MissingMethodsGiveTheFallbacks) {
-    // Another method of the class exists, so only the method look-up fails.
-    method(kActivity, "showAidExit", "()V");
-    method(kFileUtil, "mkdirs", "(Ljava/lang/String;)V");
+    // Another method of each class exists, so only the method look-up fails.
+    method(kActivity, "other", "()V");
+    method(kFileUtil, "other", "()V");
+    method(kDebugUtil, "other", "()V");
+    method(kPermission, "other", "()V");
     EXPECT_EQ(CommonBridge::getVersionCode(), 0);
     EXPECT_EQ(CommonBridge::getExternalStorageDirectory(), "");
     EXPECT_EQ(CommonBridge::createUUID(), "");
@@ -212,14 +265,40 @@ TEST_F(CommonBridgeTest, MissingMethodsGiveTheFallbacks) {
     EXPECT_EQ(CommonBridge::getDeviceManufacturer(), "");
     EXPECT_TRUE(CommonBridge::isTablet());
     EXPECT_FALSE(CommonBridge::getStoragePermission());
-    CommonBridge::RequestLocalPush(10, "text", "tag");
-    CommonBridge::showSelectLangListView();
-    NativeBridge::sendMail("a", "b", "c");
-    CommonBridge::playOpeningMovie(true, 1.0f);
+    EXPECT_FALSE(ServiceManager::ServiceExist(1));
+    for (const Wrapper& wrapper : kEveryWrapper) {
+        const size_t misses = bridge->missCount();
+        wrapper.run();
+        EXPECT_GT(bridge->missCount(), misses) << wrapper.name;
+        EXPECT_EQ(korrin2d::jni::liveLocalRefs(), 0) << wrapper.name;
+    }
     CommonBridge::pauseOpeningMovie();
     CommonBridge::resumeOpeningMovie();
     EXPECT_TRUE(bridge->recordedCalls().empty());
-    EXPECT_GT(bridge->missCount(), 0u);
+}
+
+// The simulated Java part answers every call the bridge makes, under the same class, name and signature.
+TEST_F(CommonBridgeTest, TheSimulatedJavaPartHasEveryMethodTheBridgeCalls) {
+    bridge->reset();
+    javahost::JavaHost* host = javahost::JavaHost::getInstance();
+    host->install(host::HostSettings(), korrin2d::FileUtils::getInstance()->getWritablePath());
+    bridge->setRecording(true);
+    bridge->clearRecordedCalls();
+    for (const Wrapper& wrapper : kEveryWrapper) {
+        const size_t misses = bridge->missCount();
+        wrapper.run();
+        EXPECT_EQ(bridge->missCount(), misses) << wrapper.name;
+        size_t calls = 0;
+        for (const JavaCall& call : bridge->recordedCalls()) {
+            calls += call.method == wrapper.name ? 1 : 0;
+        }
+        EXPECT_EQ(calls, 1u) << wrapper.name;
+    }
+    EXPECT_EQ(CommonBridge::getVersionCode(), 1);
+    EXPECT_EQ(CommonBridge::getDeviceManufacturer(), "Simulator");
+    EXPECT_FALSE(CommonBridge::createUUID().empty());
+    host->uninstall();
+    CommonBridge::isStopBGM = false;
 }
 
 TEST_F(CommonBridgeTest, AWrongSignatureIsAMissingMethod) {
