@@ -66,6 +66,13 @@ void AdNetworkBridge::report(AdReport report, int adType, Answer answer, int cod
         [network, report, adType, ok, sent] { JavaNatives::adReport(network, report, adType, ok, sent); });
 }
 
+void AdNetworkBridge::reportStatus(Format format, int adType, Answer answer, int code) {
+    report(format == Format::Banner         ? AdReport::UpdateBannerStatus
+           : format == Format::Interstitial ? AdReport::UpdateInterstitialStatus
+                                            : AdReport::UpdateRewardedVideoStatus,
+           adType, answer, code ? code : defaultFailureCode(format));
+}
+
 void AdNetworkBridge::registerIn(korrin2d::JavaBridge& bridge) {
     struct Method {
         const char* name;
@@ -136,14 +143,18 @@ void AdNetworkBridge::registerIn(korrin2d::JavaBridge& bridge) {
                                                               : AdReport::LoadedRewardedVideo,
                            adType, s.load, code);
                     break;
-                case Method::Show:
-                    if (m.format == Format::RewardedVideo)
-                        report(AdReport::ShownRewardedVideo, adType, s.show, code);
+                case Method::Show: {
+                    const bool video = m.format == Format::RewardedVideo;
+                    const int showCode = s.showFailureCode ? s.showFailureCode : code;
+                    if (video && !s.closeBeforeShown)
+                        report(AdReport::ShownRewardedVideo, adType, s.show, showCode);
                     if (s.reportClose)
-                        report(m.format == Format::Interstitial ? AdReport::ClosedInterstitial
-                                                                : AdReport::ClosedRewardedVideo,
-                               adType, Answer::Yes, 0);
+                        report(video ? AdReport::ClosedRewardedVideo : AdReport::ClosedInterstitial, adType,
+                               Answer::Yes, 0);
+                    if (video && s.closeBeforeShown)
+                        report(AdReport::ShownRewardedVideo, adType, s.show, showCode);
                     break;
+                }
                 case Method::ShowBanner:
                 case Method::Hide:
                     break;

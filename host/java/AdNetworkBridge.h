@@ -5,8 +5,11 @@
 //   - initialize*  -> on*Initialized*(type, ok, code);
 //   - load*        -> onLoaded*(type, ok, code);
 //   - showInterstitial / showStaticInterstitial -> onClosedInterstitial(type) (the player closes it);
-//   - showRewardedVideo -> onShownRewardedVideo(type, ok, code), then onClosedRewardedVideo(type);
-//   - banner show / hide, interstitial hide: no report.
+//   - showRewardedVideo -> onShownRewardedVideo(type, ok, code), then onClosedRewardedVideo(type) (or the
+//     other way round, as a network whose reports race may deliver them);
+//   - banner show / hide, interstitial hide: no report;
+//   - reportStatus(): a change of the slot's availability, onUpdate*Status(type, ok, code), when a test
+//     says so.
 // What each format answers is its Script (success, a failure code from the format's range, or never).
 // Every method answers true (the request was taken); a test that wants false scripts the JavaBridge.
 // Thread-safe: the ad workers of several slots call at once.
@@ -38,6 +41,10 @@ public:
         // Codes of failure reports (banner 1001-1004, interstitial 2001-2004, rewarded video 4001-4007
         // get a retry); 0 picks the first code of the format's range.
         int failureCode = 0;
+        // The shown report's failure code (4004 asks the native side to reload at once); 0: failureCode.
+        int showFailureCode = 0;
+        // Rewarded video: report the close before the shown report.
+        bool closeBeforeShown = false;
     };
 
     struct State {
@@ -62,6 +69,10 @@ public:
     // Real-time delay of every report.
     void setReportDelay(std::chrono::milliseconds delay);
     State state() const;
+    // Reports a change of availability of the slot's ad through the format's status native, on the
+    // network's thread after the report delay; `code` is sent only with a failure (0 picks the format's
+    // first code).
+    void reportStatus(Format format, int adType, Answer answer, int code = 0);
 
     static int defaultFailureCode(Format format);
 
