@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/AppConfig.h"
 #include "core/AudioManager.h"
 #include "core/LanguageManager.h"
 #include "korrin2d/director/Director.h"
@@ -26,6 +27,7 @@ public:
             testing_support::Harness::addProcessResetHook([] {
                 LanguageManager::destroyInstance();
                 AudioManager::destroyInstance();
+                AppConfig::destroyInstance();
                 korrin2d::Device::reset();
             });
             return true;
@@ -33,6 +35,7 @@ public:
         (void)hooked;
         LanguageManager::destroyInstance();
         AudioManager::destroyInstance();
+        AppConfig::destroyInstance();
         korrin2d::Device::reset();
         EXPECT_TRUE(harness.boot());
         scene = harness.runningScene();
@@ -42,6 +45,7 @@ public:
         harness.shutdown();
         LanguageManager::destroyInstance();
         AudioManager::destroyInstance();
+        AppConfig::destroyInstance();
         korrin2d::Device::reset();
     }
 

@@ -1,6 +1,6 @@
 #include "core/bridge/CommonBridge.h"
 
-#include "stubs/AppConfigUtils.h"
+#include "core/AppConfigUtils.h"
 #include "core/LanguageManager.h"
 #include "core/bridge/JavaStaticCall.h"
 
