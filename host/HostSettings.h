@@ -19,6 +19,8 @@ public:
     static constexpr const char* kTimeServiceUrl = "time_service_url";  // "/cgi-bin/time"
     static constexpr const char* kTransferServerUrl = "transfer_server_url";
     static constexpr const char* kOptoutApiUrl = "optout_api_url";  // "/pro/optoutrequest"
+    // A PEM file of CA certificates the HTTP client trusts besides the system store; "" for none.
+    static constexpr const char* kSslCaFile = "ssl_ca_file";
     // App facts.
     static constexpr const char* kAppId = "app_id";
     static constexpr const char* kStoreHost = "store_host";

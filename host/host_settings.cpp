@@ -34,6 +34,7 @@ HostSettings::HostSettings() {
         {kTimeServiceUrl, ""},
         {kTransferServerUrl, ""},
         {kOptoutApiUrl, ""},
+        {kSslCaFile, ""},
         {kAppId, "sorelune"},
         {kStoreHost, "store.example"},
         {kSupportAddress, "support@sorelune.example"},

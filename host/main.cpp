@@ -1,7 +1,20 @@
-// The desktop simulator. Until the frame loop exists it only says so.
-#include <cstdio>
+// The desktop simulator's entry: see simulator/Simulator.h and `simulator --help`.
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("simulator: the engine's frame loop is not built yet");
-    return 0;
+#include "simulator/Simulator.h"
+
+namespace {
+extern "C" void onSignal(int) {
+    simulator::requestStop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return simulator::run(args, std::cout, std::cerr);
 }

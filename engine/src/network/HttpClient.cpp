@@ -66,6 +66,11 @@ std::string loggableUrl(const std::string& url) {
     return url.substr(0, hostStart) + url.substr(at + 1);
 }
 
+HttpClient::TraceObserver& traceObserver() {
+    static HttpClient::TraceObserver observer;
+    return observer;
+}
+
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -367,6 +372,10 @@ HttpClient::~HttpClient() {
         log("HttpClient::destroyInstance dropped %zu pending request(s)", dropped);
 }
 
+void HttpClient::setTraceObserver(TraceObserver observer) {
+    traceObserver() = std::move(observer);
+}
+
 void HttpClient::releaseJob(Job& job) {
     K2D_SAFE_RELEASE_NULL(job.target);
     K2D_SAFE_RELEASE_NULL(job.response);
@@ -413,6 +422,14 @@ void HttpClient::send(HttpRequest* request) {
     job->readTimeout = _timeoutForRead;
     job->caFile = _sslCaFile;
 
+    if (TraceObserver observer = traceObserver()) {
+        TraceEvent event;
+        event.method = methodName(job->type);
+        event.url = loggableUrl(job->url);
+        event.tag = request->getTag();
+        observer(event);
+    }
+
     ++_pendingCount;
     {
         std::lock_guard<std::mutex> lock(_worker->mutex);
@@ -457,6 +474,17 @@ void HttpClient::deliver(Job& job) {
     response->setResponseData(std::move(job.body));
     response->setResponseHeader(std::move(job.header));
     response->setErrorBuffer(job.error);
+    if (TraceObserver observer = traceObserver()) {
+        TraceEvent event;
+        event.kind = TraceEvent::Kind::Completed;
+        event.method = methodName(job.type);
+        event.url = loggableUrl(job.url);
+        event.tag = job.request->getTag();
+        event.succeeded = job.succeeded;
+        event.code = job.code;
+        event.bodySize = response->getResponseData()->size();
+        observer(event);
+    }
     if (job.target && job.selector)
         (job.target->*job.selector)(this, response);
     else if (job.callback)

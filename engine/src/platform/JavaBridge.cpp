@@ -41,6 +41,7 @@ struct JavaBridge::Impl {
     std::atomic<bool> recording{false};
     mutable std::mutex recordMutex;
     std::vector<JavaCall> records;
+    std::shared_ptr<const CallObserver> observer;  // under recordMutex
 
     bool classExistsLocked(const std::string& classPath) const {
         if (missingClasses.count(classPath))
@@ -152,10 +153,15 @@ bool JavaBridgeAccess::invoke(jmethodID id, const JavaArgs& args, JavaValue& res
     }
 
     JavaCall call{id->classPath, id->name, id->signature, args, std::this_thread::get_id()};
-    if (d.recording.load()) {
+    std::shared_ptr<const JavaBridge::CallObserver> observer;
+    {
         std::lock_guard<std::mutex> lock(d.recordMutex);
-        d.records.push_back(call);
+        if (d.recording.load())
+            d.records.push_back(call);
+        observer = d.observer;
     }
+    if (observer)
+        (*observer)(call);
 
     exception.clear();
     if (scriptedValue) {
@@ -374,6 +380,12 @@ void JavaBridge::clearScripts() {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     _impl->scripts.clear();
     _impl->missingClasses.clear();
+}
+
+void JavaBridge::setCallObserver(CallObserver observer) {
+    auto shared = observer ? std::make_shared<const CallObserver>(std::move(observer)) : nullptr;
+    std::lock_guard<std::mutex> lock(_impl->recordMutex);
+    _impl->observer = std::move(shared);
 }
 
 size_t JavaBridge::missCount() const {

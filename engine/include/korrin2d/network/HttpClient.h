@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,24 @@ public:
     // A PEM file of CA certificates trusted besides the system store; empty for none.
     void setSslCaFile(const std::string& path) { _sslCaFile = path; }
     const std::string& getSslCaFile() const { return _sslCaFile; }
+
+    // What a trace observer sees: a request as sent, and its answer just before its completion runs. The
+    // URL is as logged (without credentials); the body is never shown, only its size.
+    struct TraceEvent {
+        enum class Kind { Sent, Completed };
+        Kind kind = Kind::Sent;
+        std::string method;
+        std::string url;
+        std::string tag;
+        bool succeeded = false;  // Completed only
+        long code = -1;          // Completed only
+        size_t bodySize = 0;     // Completed only
+    };
+    using TraceObserver = std::function<void(const TraceEvent& event)>;
+    // Installs (or, with an empty function, removes) the process-wide observer. It runs on the main thread,
+    // inside send() and dispatchPendingResponses(); it changes nothing about the transfer. Outlives
+    // instances.
+    static void setTraceObserver(TraceObserver observer);
 
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

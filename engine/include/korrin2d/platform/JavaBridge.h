@@ -93,6 +93,13 @@ public:
     // Failed look-ups (missing class or method) since the last reset.
     size_t missCount() const;
 
+    // --- tracing ---
+    // Sees every call that reaches a method (through call() or the JNI layer), as recording would, just
+    // before it is answered, on the calling thread; so it must be thread-safe. One observer for the
+    // process; an empty function removes it. reset() leaves it in place.
+    using CallObserver = std::function<void(const JavaCall& call)>;
+    void setCallObserver(CallObserver observer);
+
     JavaBridge(const JavaBridge&) = delete;
     JavaBridge& operator=(const JavaBridge&) = delete;
     ~JavaBridge();

@@ -1,0 +1,278 @@
+#include "simulator/Simulator.h"
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "java/JavaHost.h"
+#include "korrin2d/base/AutoreleasePool.h"
+#include "korrin2d/base/Log.h"
+#include "korrin2d/director/Director.h"
+#include "korrin2d/director/GLView.h"
+#include "korrin2d/files/FileUtils.h"
+#include "korrin2d/files/TextureCache.h"
+#include "korrin2d/network/HttpClient.h"
+#include "korrin2d/platform/Exit.h"
+#include "korrin2d/storage/UserDefault.h"
+#include "simulator/DemoApp.h"
+#include "simulator/Tracer.h"
+
+namespace simulator {
+
+namespace fs = std::filesystem;
+using korrin2d::Director;
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60;
+constexpr const char* kViewName = "Velnari Game";
+constexpr const char* kPeerDataFolder = "peer";
+
+std::atomic<bool> s_stopRequested{false};
+// What the exit hook saw; it may be told from any thread.
+std::atomic<bool> s_ended{false};
+std::atomic<int> s_exitStatus{-1};
+
+std::string withSlash(std::string path) {
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+// A store value on one line: backslash, newline and CR escaped.
+std::string escapeValue(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+void requestStop() {
+    s_stopRequested.store(true);
+}
+
+Simulator::Simulator(Options options, std::ostream& out, std::ostream& err)
+    : _options(std::move(options)), _out(out), _err(err) {}
+
+Simulator::~Simulator() {
+    finish();
+}
+
+bool Simulator::fail(int status, const std::string& message) {
+    _err << "simulator: " << message << "\n";
+    _status = status;
+    return false;
+}
+
+bool Simulator::prepareFolders() {
+    std::error_code ec;
+    if (!fs::is_directory(_options.resources, ec))
+        return fail(kUsage, "the resource folder \"" + _options.resources + "\" does not exist");
+    _resourceRoot = withSlash(fs::absolute(_options.resources, ec).lexically_normal().string());
+
+    if (_options.writable.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/sorelune-simulator-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (!mkdtemp(buffer.data()))
+            return fail(kFailed, "cannot create a temporary writable folder from " + pattern);
+        _writablePath = withSlash(buffer.data());
+    } else {
+        fs::create_directories(_options.writable, ec);
+        if (!fs::is_directory(_options.writable, ec))
+            return fail(kUsage, "cannot use \"" + _options.writable + "\" as the writable folder");
+        _writablePath = withSlash(fs::absolute(_options.writable, ec).lexically_normal().string());
+    }
+    return true;
+}
+
+bool Simulator::start() {
+    if (_started || _finished)
+        return false;
+    if (!prepareFolders())
+        return false;
+    if (!_options.settings.empty() && !_settings.load(_options.settings))
+        return fail(kUsage, "cannot read the settings file \"" + _options.settings + "\"");
+    const std::string caFile = _settings.get(host::HostSettings::kSslCaFile);
+    std::error_code ec;
+    if (!caFile.empty() && !fs::is_regular_file(caFile, ec))
+        return fail(kUsage, "the CA file \"" + caFile + "\" named by " +
+                                std::string(host::HostSettings::kSslCaFile) + " does not exist");
+
+    _started = true;
+    s_stopRequested.store(false);
+    s_ended.store(false);
+    s_exitStatus.store(-1);
+    std::ostream* err = &_err;
+    korrin2d::setLogSink([err](const std::string& line) { *err << line << "\n" << std::flush; });
+    korrin2d::platform::clearEndRequest();
+    korrin2d::platform::setExitObserver([](korrin2d::platform::ExitKind kind, int status) {
+        if (kind == korrin2d::platform::ExitKind::ProcessExit)
+            s_exitStatus.store(status);
+        s_ended.store(true);
+    });
+    if (_options.trace)
+        _tracer.reset(new Tracer(_out));
+
+    // The peers first: the settings point at them before anyone reads the settings.
+    const std::string peerData = _resourceRoot + kPeerDataFolder;
+    if (!fs::is_directory(peerData, ec))
+        _out << "simulator: " << peerData
+             << " does not exist; the static-file host answers 404 to everything\n";
+    if (!_peers.start(peerData))
+        return fail(kFailed, "the local peers could not start");
+    _settings.useLocalPeer(host::HostSettings::kStaticHostUrl, _peers.staticFileHost().baseUrl());
+    _settings.useLocalPeer(host::HostSettings::kTimeServiceUrl, _peers.timeService().baseUrl());
+    _out << "simulator: static-file host " << _peers.staticFileHost().baseUrl() << " serving " << peerData
+         << "\n";
+    _out << "simulator: time service " << _peers.timeService().baseUrl() << "\n";
+    _out << "simulator: host settings point at " << _settings.get(host::HostSettings::kStaticHostUrl)
+         << " (static files) and " << _settings.get(host::HostSettings::kTimeServiceUrl) << " (time)\n";
+
+    korrin2d::FileUtils* files = korrin2d::FileUtils::getInstance();
+    files->setResourceRoot(_resourceRoot);
+    if (!files->setWritablePath(_writablePath))
+        return fail(kFailed, "cannot use the writable folder " + _writablePath);
+    _out << "simulator: resources " << _resourceRoot << ", writable folder " << _writablePath
+         << (_options.writable.empty() ? " (fresh, left in place after the run)" : "") << "\n";
+    if (!caFile.empty())
+        korrin2d::HttpClient::getInstance()->setSslCaFile(caFile);
+
+    javahost::JavaHost::getInstance()->install(_settings, files->getWritablePath());
+
+    korrin2d::GLView* view = korrin2d::GLView::createWithFrameSize(
+        kViewName,
+        korrin2d::Size(static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight)));
+    if (!view)
+        return fail(kFailed, "cannot make a view of the frame size");
+    Director::getInstance()->setOpenGLView(view);
+    _out << "simulator: frame " << _options.frameWidth << "x" << _options.frameHeight << "\n";
+    _out << "simulator: the system's start-up (AppDelegate) is not built yet; booting a demo scene\n";
+    _app.reset(new DemoApp(_settings.get(host::HostSettings::kTimeServiceUrl)));
+    _app->initGLContextAttrs();
+    if (!_app->applicationDidFinishLaunching())
+        return fail(kFailed, "the application did not finish launching");
+    if (_tracer)
+        _tracer->poll();
+    return true;
+}
+
+bool Simulator::step() {
+    if (!_started || _finished || _status != kOk || appEnded())
+        return false;
+    if (_tracer)
+        _tracer->setFrame(static_cast<unsigned>(_frames + 1));
+    javahost::JavaHost::getInstance()->update(kFrameTime);
+    Director::getInstance()->mainLoop(kFrameTime);
+    ++_frames;
+    if (_tracer)
+        _tracer->poll();
+    return !appEnded();
+}
+
+bool Simulator::appEnded() {
+    if (_ended)
+        return true;
+    if (!s_ended.load())
+        return false;
+    _ended = true;
+    int status = s_exitStatus.load();
+    if (status >= 0) {
+        _out << "simulator: the app exited the process with status " << status << "\n";
+        _status = status;
+    } else {
+        _out << "simulator: the app ended\n";
+    }
+    return true;
+}
+
+void Simulator::dumpDefaults() {
+    for (const auto& kv : korrin2d::UserDefault::getInstance()->dumpAll())
+        _out << kv.first << "=" << escapeValue(kv.second) << "\n";
+}
+
+int Simulator::finish() {
+    if (_finished || !_started) {
+        _finished = true;
+        return _status;
+    }
+    _finished = true;
+    if (_options.dumpDefaults && _status != kUsage)
+        dumpDefaults();
+    if (_app)
+        _out << "simulator: ran " << _frames << " frame(s), " << Director::getInstance()->getTotalTime()
+             << " s of game time\n";
+
+    Director::reset();
+    _app.reset();
+    javahost::JavaHost::getInstance()->uninstall();
+    // The client closes its connections before the peers stop, so they need not wait for them.
+    korrin2d::HttpClient::destroyInstance();
+    korrin2d::UserDefault::destroyInstance();
+    korrin2d::TextureCache::destroyInstance();
+    korrin2d::FileUtils::destroyInstance();
+    _peers.stop();
+    _tracer.reset();
+    korrin2d::platform::setExitObserver({});
+    korrin2d::platform::clearEndRequest();
+    korrin2d::AutoreleasePool::getInstance()->clear();
+    korrin2d::setLogSink({});
+    _out.flush();
+    return _status;
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    std::string error;
+    if (!parseOptions(args, options, error)) {
+        err << "simulator: " << error << "\n"
+            << "run with --help for the options\n";
+        return kUsage;
+    }
+    if (options.help) {
+        out << usage();
+        return kOk;
+    }
+    Simulator simulator(options, out, err);
+    if (!simulator.start())
+        return simulator.finish();
+
+    using Clock = std::chrono::steady_clock;
+    const auto interval =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameTime));
+    auto next = Clock::now();
+    while (options.frames < 0 || simulator.frames() < options.frames) {
+        if (s_stopRequested.load()) {
+            out << "simulator: interrupted\n";
+            break;
+        }
+        if (!simulator.step())
+            break;
+        if (options.fast)
+            continue;
+        next += interval;
+        auto now = Clock::now();
+        if (next > now)
+            std::this_thread::sleep_until(next);
+        else if (now - next > interval)
+            next = now;  // fell behind: keep the pace from here rather than racing to catch up
+    }
+    return simulator.finish();
+}
+
+}  // namespace simulator

@@ -1,0 +1,82 @@
+// The desktop simulator: starts the local peers with the sample data, points the host settings at them,
+// installs the simulated Java part, boots the application object in a phone-sized frame and drives the
+// frame loop at 60 frames a second (or unthrottled). See usage() for the options.
+//
+// One simulator at a time: the engine's director, stores and bridges are process-wide. Everything it set up
+// is torn down by finish() (or the destructor), so a test can run it in-process.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "HostSettings.h"
+#include "peers/LocalPeers.h"
+#include "simulator/Options.h"
+
+namespace korrin2d {
+class Application;
+}
+
+namespace simulator {
+
+class Tracer;
+
+// Exit statuses of run(): kUsage for bad options and missing folders or files named on the command line,
+// kFailed when the simulator could not start (peers, writable folder, the application's launch).
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+class Simulator {
+public:
+    Simulator(Options options, std::ostream& out, std::ostream& err);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Sets everything up and launches the application. False (with a message on `err`) when it cannot;
+    // finish() then gives the exit status.
+    bool start();
+    // Runs one frame of dt 1/60 s. False once the app has ended (the engine's end call or a process exit).
+    bool step();
+    // Tears down (printing the store first with --dump-defaults) and returns the exit status.
+    int finish();
+
+    long frames() const { return _frames; }
+    const host::HostSettings& settings() const { return _settings; }
+    // The writable folder in use (ends with "/"), once start() chose it.
+    const std::string& writablePath() const { return _writablePath; }
+    peers::LocalPeers& peers() { return _peers; }
+
+private:
+    bool fail(int status, const std::string& message);
+    // True once the exit hook saw the app end (said once on `out`; a process exit sets the status).
+    bool appEnded();
+    bool prepareFolders();
+    void dumpDefaults();
+
+    Options _options;
+    std::ostream& _out;
+    std::ostream& _err;
+    host::HostSettings _settings;
+    peers::LocalPeers _peers;
+    std::unique_ptr<Tracer> _tracer;
+    std::unique_ptr<korrin2d::Application> _app;
+    std::string _resourceRoot;
+    std::string _writablePath;
+    long _frames = 0;
+    int _status = kOk;
+    bool _started = false;  // something to tear down
+    bool _finished = false;
+    bool _ended = false;
+};
+
+// The whole run: parse, start, loop, finish. Returns the process exit status.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Asks a running loop to stop after its current frame; safe from a signal handler.
+void requestStop();
+
+}  // namespace simulator

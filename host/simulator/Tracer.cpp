@@ -1,0 +1,144 @@
+#include "simulator/Tracer.h"
+
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "korrin2d/director/Director.h"
+#include "korrin2d/director/Transition.h"
+#include "korrin2d/network/HttpClient.h"
+#include "korrin2d/platform/JavaBridge.h"
+#include "korrin2d/scene/Label.h"
+#include "korrin2d/scene/Scene.h"
+
+namespace simulator {
+
+using korrin2d::HttpClient;
+using korrin2d::JavaBridge;
+using korrin2d::Label;
+using korrin2d::Node;
+using korrin2d::Scene;
+
+namespace {
+
+// The scene the player sees: during a transition, the one coming in.
+Scene* shownScene() {
+    Scene* running = korrin2d::Director::getInstance()->getRunningScene();
+    if (auto* transition = dynamic_cast<korrin2d::TransitionScene*>(running))
+        return transition->getInScene();
+    return running;
+}
+
+void collectLabels(Node* node, std::vector<Label*>& out) {
+    if (!node || !node->isVisible())
+        return;
+    if (auto* label = dynamic_cast<Label*>(node))
+        out.push_back(label);
+    for (Node* child : node->getChildren())
+        collectLabels(child, out);
+}
+
+std::string describeScene(Scene* scene) {
+    if (!scene)
+        return "none";
+    std::string text = scene->getClassName();
+    if (!scene->getName().empty())
+        text += " " + Tracer::quote(scene->getName());
+    std::string tags;
+    for (Node* child : scene->getChildren()) {
+        if (child->getTag() == Node::INVALID_TAG)
+            continue;
+        tags += (tags.empty() ? "" : ",") + std::to_string(child->getTag());
+    }
+    if (!tags.empty())
+        text += " layer tag " + tags;
+    return text;
+}
+
+}  // namespace
+
+Tracer::Tracer(std::ostream& out) : _out(out), _mainThread(std::this_thread::get_id()) {
+    JavaBridge::getInstance()->setCallObserver([this](const korrin2d::JavaCall& call) {
+        std::string text =
+            call.classPath + "." + call.method + call.signature + " " + korrin2d::describeJavaArgs(call.args);
+        if (call.thread != _mainThread) {
+            std::ostringstream id;
+            id << call.thread;
+            text += " on thread " + id.str();
+        }
+        line("java", text);
+    });
+    HttpClient::setTraceObserver([this](const HttpClient::TraceEvent& event) {
+        if (event.kind == HttpClient::TraceEvent::Kind::Sent) {
+            line("http",
+                 event.method + " " + event.url + (event.tag.empty() ? "" : " tag " + quote(event.tag)));
+        } else if (event.succeeded) {
+            line("http", std::to_string(event.code) + " for " + event.method + " " + event.url + " (" +
+                             std::to_string(event.bodySize) + " bytes)");
+        } else {
+            line("http", "failed " + event.method + " " + event.url);
+        }
+    });
+}
+
+Tracer::~Tracer() {
+    HttpClient::setTraceObserver({});
+    JavaBridge::getInstance()->setCallObserver({});
+}
+
+void Tracer::line(const std::string& kind, const std::string& details) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _out << "trace " << _frame.load() << " " << kind << " " << details << "\n";
+    _out.flush();
+}
+
+void Tracer::poll() {
+    Scene* scene = shownScene();
+    if (!_sceneSeen || scene != _scene) {
+        _sceneSeen = true;
+        _scene = scene;
+        Scene* running = korrin2d::Director::getInstance()->getRunningScene();
+        std::string how =
+            running != scene && running ? " (through " + std::string(running->getClassName()) + ")" : "";
+        line("scene", describeScene(scene) + how);
+    }
+    std::vector<Label*> labels;
+    collectLabels(scene, labels);
+    std::map<const Label*, std::string> now;
+    for (Label* label : labels) {
+        const std::string& text = label->getString();
+        auto before = _labels.find(label);
+        if (before == _labels.end() || before->second != text)
+            line("label", quote(text));
+        now.emplace(label, text);
+    }
+    _labels.swap(now);
+}
+
+std::string Tracer::quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace simulator

@@ -1,0 +1,53 @@
+// The simulator's trace: one line on `out` for each scene change, each label text shown, each Java call and
+// each HTTP request and answer, as "trace <frame> <kind> <details>".
+//
+// Java calls and HTTP traffic come from the engine's observers (installed by the constructor, removed by
+// the destructor). Scenes and labels are read from the node tree after every frame (poll()): a label is
+// "shown" when it is visible in the running scene (the incoming one during a transition) and its text is
+// new or changed since the last poll.
+//
+// Java calls may come from any thread; lines are written under one lock.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+
+namespace korrin2d {
+class Label;
+class Scene;
+}  // namespace korrin2d
+
+namespace simulator {
+
+class Tracer {
+public:
+    explicit Tracer(std::ostream& out);
+    ~Tracer();
+    Tracer(const Tracer&) = delete;
+    Tracer& operator=(const Tracer&) = delete;
+
+    // Main thread: the frame number the next lines carry.
+    void setFrame(unsigned frame) { _frame = frame; }
+    // Main thread: reports scene and label changes since the last poll.
+    void poll();
+
+    void line(const std::string& kind, const std::string& details);
+
+    // A text as one printable line: quoted, with backslash, quote, newline, CR and tab escaped.
+    static std::string quote(const std::string& text);
+
+private:
+    std::ostream& _out;
+    std::mutex _mutex;
+    std::atomic<unsigned> _frame{0};
+    std::thread::id _mainThread;
+    korrin2d::Scene* _scene = nullptr;
+    bool _sceneSeen = false;
+    std::map<const korrin2d::Label*, std::string> _labels;
+};
+
+}  // namespace simulator
