@@ -216,8 +216,10 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(float t) {
+    // Rounded, so a fade that has barely started (or is about to end) shows its start (end) opacity.
     if (_target)
-        _target->setOpacity(static_cast<unsigned char>(_fromOpacity + (_toOpacity - _fromOpacity) * t));
+        _target->setOpacity(
+            static_cast<unsigned char>(std::lround(_fromOpacity + (_toOpacity - _fromOpacity) * t)));
 }
 
 FadeIn* FadeIn::create(float duration) {
