@@ -21,6 +21,11 @@
 #include "simulator/DemoApp.h"
 #include "simulator/Tracer.h"
 
+#if __has_include("core/AppConfig.h")
+#include "core/AppConfig.h"
+#define SIMULATOR_HAS_APP_CONFIG 1
+#endif
+
 namespace simulator {
 
 namespace fs = std::filesystem;
@@ -141,6 +146,10 @@ bool Simulator::start() {
     _out << "simulator: static-file host " << _peers.staticFileHost().baseUrl() << " serving " << peerData
          << "\n";
     _out << "simulator: time service " << _peers.timeService().baseUrl() << "\n";
+#ifdef SIMULATOR_HAS_APP_CONFIG
+    // The deployment's static-file host, which the system reads from here.
+    AppConfig::setHostUrl(_settings.get(host::HostSettings::kStaticHostUrl));
+#endif
     _out << "simulator: host settings point at " << _settings.get(host::HostSettings::kStaticHostUrl)
          << " (static files) and " << _settings.get(host::HostSettings::kTimeServiceUrl) << " (time)\n";
 
@@ -227,6 +236,9 @@ int Simulator::finish() {
     korrin2d::TextureCache::destroyInstance();
     korrin2d::FileUtils::destroyInstance();
     _peers.stop();
+#ifdef SIMULATOR_HAS_APP_CONFIG
+    AppConfig::setHostUrl(AppConfig::kDefaultHostUrl);
+#endif
     _tracer.reset();
     korrin2d::platform::setExitObserver({});
     korrin2d::platform::clearEndRequest();

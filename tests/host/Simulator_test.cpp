@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/AppConfig.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/files/FileUtils.h"
 #include "korrin2d/network/HttpClient.h"
@@ -160,7 +161,8 @@ TEST_F(SimulatorRun, StopsWhenTheAppEnds) {
     }
 }
 
-// Host URLs the settings file names are kept; the rest point at the local peers. A CA file the settings
+// Host URLs the settings file names are kept; the rest point at the local peers, and the system's static-file
+// host is the one the settings name while the simulator runs. A CA file the settings
 // name is handed to the HTTP client, and must exist.
 TEST_F(SimulatorRun, HandsTheSettingsFileOn) {
     const std::string ca = std::string(SORELUNE_SOURCE_DIR) + "/tests/peers/data/tls/ca.pem";
@@ -172,8 +174,10 @@ TEST_F(SimulatorRun, HandsTheSettingsFileOn) {
         ASSERT_TRUE(sim.start()) << err.str();
         EXPECT_EQ(sim.settings().get("time_service_url"), "http://127.0.0.1:9");
         EXPECT_EQ(sim.settings().get("static_host_url"), sim.peers().staticFileHost().baseUrl());
+        EXPECT_EQ(AppConfig::getHostUrl(), sim.peers().staticFileHost().baseUrl());
         EXPECT_EQ(korrin2d::HttpClient::getInstance()->getSslCaFile(), ca);
         EXPECT_EQ(sim.finish(), simulator::kOk);
+        EXPECT_EQ(AppConfig::getHostUrl(), AppConfig::kDefaultHostUrl);
     }
     std::ofstream(settingsFile) << "ssl_ca_file = " << dir << "/absent.pem\n";
     std::ostringstream out, err;
