@@ -73,9 +73,16 @@ TEST_F(SpriteFromFile, TakesThePictureSizeAndCentreAnchor) {
     EXPECT_EQ(part->getContentSize(), Size(10, 20));
 }
 
-TEST_F(SpriteFromFile, MissingPictureGivesNoSpriteAndALogLine) {
+TEST_F(SpriteFromFile, MissingOrUndecodablePictureGivesNoSpriteAndALogLine) {
     EXPECT_EQ(Sprite::create("Common/nothing.png"), nullptr);
     EXPECT_TRUE(logged("Sprite::initWithFile", "Common/nothing.png"));
+    Bytes png = makePng(40, 30, PNG_FORMAT_RGBA, rgbaPixels(40, 30, 255));
+    writeFile(dir + "cut.png", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2)));
+    writeFile(dir + "text.jpg", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+    for (const char* name : {"cut.png", "text.jpg"}) {
+        EXPECT_EQ(Sprite::create(name), nullptr) << name;
+        EXPECT_TRUE(logged("Sprite::initWithFile", name)) << name;
+    }
     EXPECT_EQ(Sprite::create(""), nullptr);
     EXPECT_EQ(Scale9Sprite::create("Common/nothing.png", Rect(0, 0, 10, 10), Rect(0, 0, 5, 5)), nullptr);
     EXPECT_TRUE(logged("Scale9Sprite::initWithFile", "Common/nothing.png"));
