@@ -9,12 +9,20 @@ namespace {
 const char* const kTicketNum = "ticket_num";
 constexpr int kTicketLimit = 5;
 constexpr int kNewGameTickets = 5;
+TicketManager* s_instance = nullptr;
 }  // namespace
 
 TicketManager* TicketManager::getInstance() {
     // Used as a plain object: never initialised as a node, never autoreleased, kept for the process.
-    static TicketManager* instance = new TicketManager();
-    return instance;
+    if (!s_instance) {
+        s_instance = new TicketManager();
+    }
+    return s_instance;
+}
+
+void TicketManager::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
 }
 
 TicketManager::TicketManager() : m_ticket_num(readStored()) {}

@@ -11,6 +11,8 @@
 class TicketManager : public korrin2d::Node {
 public:
     static TicketManager* getInstance();
+    // Forgets the instance; the next getInstance() reads the store afresh (a process restart).
+    static void destroyInstance();
     ~TicketManager() override;
 
     int load();

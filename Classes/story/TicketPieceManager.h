@@ -10,6 +10,8 @@
 class TicketPieceManager : public korrin2d::Node {
 public:
     static TicketPieceManager* getInstance();
+    // Forgets the instance; the next getInstance() reads the store afresh (a process restart).
+    static void destroyInstance();
     ~TicketPieceManager() override;
 
     int load();

@@ -2,6 +2,7 @@
 // titles, endings, events, side stories, bonus rows, and the still-list query at the table edges.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -312,5 +313,57 @@ TEST(GameData, OpenStillNumbersAtTheEdges) {
     for (const Case& k : cases) {
         EXPECT_EQ(getOpenStillNumbers(k.chara, k.eventIndex, k.scenario, k.sub, k.story), k.expected)
             << k.chara << " " << k.eventIndex << " " << k.scenario << " " << k.sub << " " << k.story;
+    }
+}
+
+TEST(GameData, EveryCostFollowsTheRulesOfTheData) {
+    for (int c = 0; c < CHARA_NUM; ++c) {
+        for (int e = 0; e < EVENT_TABLE_NUM; ++e) {
+            for (int r = 0; r < SCENARIO_MAX; ++r) {
+                for (int s = 0; s < STORY_MAX; ++s) {
+                    int expected = 0;
+                    if (c == 8) {
+                        expected = (e == 0 && r == 0 && s < 2) ? 1 : 0;
+                    } else if (e == 1) {
+                        expected = r < 18 ? 1 : 0;
+                    } else if (c >= 3 && c <= 5) {
+                        expected = 1;
+                    } else {
+                        expected = s < 5 ? 1 : 0;
+                    }
+                    ASSERT_EQ(g_use_stamina_num[c][e][r][s], expected)
+                        << c << " " << e << " " << r + 1 << "-" << s + 1;
+                }
+            }
+        }
+    }
+}
+
+TEST(GameData, EveryStillEntryIsPresentExactlyWhereTheDataHasOne) {
+    for (int c = 0; c < CHARA_NUM; ++c) {
+        for (int e = 0; e < EVENT_TABLE_NUM; ++e) {
+            for (int r = 0; r < SCENARIO_MAX; ++r) {
+                for (int s = 0; s < STORY_MAX; ++s) {
+                    bool absent = false;
+                    if (e == 1) {
+                        absent = r == 18;  // event row 19, for every character
+                    } else if (c == 8) {
+                        absent = r > 0 || s >= 5;  // only the first row's stories 1-5
+                    } else {
+                        absent = c <= 2 && s >= 5;  // stories 6 and 7 of characters 0-2
+                    }
+                    const char* entry = g_open_still_numbers[c][e][r][s];
+                    ASSERT_EQ(entry == nullptr, absent) << c << " " << e << " " << r + 1 << "-" << s + 1;
+                    if (entry && *entry) {
+                        // One still number per entry, never on the prologue.
+                        EXPECT_NE(c, 8);
+                        const int still = std::atoi(entry);
+                        EXPECT_EQ(std::to_string(still), entry);
+                        EXPECT_GE(still, 1);
+                        EXPECT_LE(still, e == 0 ? 9 : 2);
+                    }
+                }
+            }
+        }
     }
 }

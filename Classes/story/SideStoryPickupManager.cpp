@@ -1,0 +1,115 @@
+#include "story/SideStoryPickupManager.h"
+
+#include "core/AppConfig.h"
+#include "core/Utility.h"
+#include "korrin2d/base/Log.h"
+#include "korrin2d/network/HttpClient.h"
+#include "korrin2d/network/HttpRequest.h"
+#include "korrin2d/network/HttpResponse.h"
+#include "stubs/TimeManager.h"
+
+namespace {
+
+constexpr long kStatusOk = 200;
+SideStoryPickupManager* s_instance = nullptr;
+
+__time_st timeStOf(const std::tm& t) {
+    __time_st out;
+    out.year = t.tm_year + 1900;
+    out.month = t.tm_mon + 1;
+    out.day = t.tm_mday;
+    out.hour = t.tm_hour;
+    out.minute = t.tm_min;
+    out.second = t.tm_sec;
+    return out;
+}
+
+}  // namespace
+
+SideStoryPickupManager* SideStoryPickupManager::getInstance() {
+    if (!s_instance) {
+        s_instance = new SideStoryPickupManager();
+        s_instance->init();
+    }
+    return s_instance;
+}
+
+void SideStoryPickupManager::destroyInstance() {
+    if (s_instance) {
+        s_instance->release();
+        s_instance = nullptr;
+    }
+}
+
+SideStoryPickupManager::~SideStoryPickupManager() {
+    for (SideStoryPickupData* data : m_list) {
+        data->release();
+    }
+}
+
+std::string SideStoryPickupManager::getUrl() {
+    return AppConfig::getHostUrl() + kPickupPath;
+}
+
+void SideStoryPickupManager::request(SideStoryPickupResponseCallback* callback) {
+    m_callback = callback;
+    auto* httpRequest = new korrin2d::HttpRequest();
+    httpRequest->setUrl(getUrl());
+    httpRequest->setRequestType(korrin2d::HttpRequest::Type::GET);
+    httpRequest->setResponseCallback(this, httpresponse_selector(SideStoryPickupManager::onDownloadCallBack));
+    korrin2d::HttpClient::getInstance()->send(httpRequest);
+    httpRequest->release();
+}
+
+void SideStoryPickupManager::request() {
+    request(nullptr);
+}
+
+void SideStoryPickupManager::onDownloadCallBack(korrin2d::HttpClient* client,
+                                                korrin2d::HttpResponse* response) {
+    bool ok = false;
+    if (response && response->isSucceed() && response->getResponseCode() == kStatusOk) {
+        const std::vector<char>* body = response->getResponseData();
+        m_existData = true;
+        ok = true;
+        readLines(std::string(body->begin(), body->end()));
+    } else {
+        korrin2d::log("SideStoryPickupManager::onDownloadCallBack failed code=%ld",
+                      response ? response->getResponseCode() : -1L);
+    }
+    if (m_callback) {
+        m_callback->onSideStoryPickupGetResult(ok);
+    }
+}
+
+void SideStoryPickupManager::readLines(const std::string& text) {
+    for (const std::string& raw : split(text, '\n')) {
+        if (raw.empty()) {
+            break;
+        }
+        if (raw[0] == '#') {
+            continue;
+        }
+        const std::string line = trim(raw, " ");
+        if (line.empty()) {
+            continue;
+        }
+        SideStoryPickupData* data = SideStoryPickupData::parse(line);
+        korrin2d::log("SideStoryPickupManager %s", data->toString().c_str());
+        m_list.push_back(data);
+    }
+}
+
+bool SideStoryPickupManager::getSideStoryPickupList(std::vector<SideStoryPickupData*>& list) {
+    if (m_list.empty()) {
+        return false;
+    }
+    list.clear();
+    const __time_st now = timeStOf(TimeManager::getInstance()->getTime());
+    for (SideStoryPickupData* data : m_list) {
+        if (data->isEnable(now)) {
+            list.push_back(data);
+        }
+    }
+    return !list.empty();
+}

@@ -1,0 +1,70 @@
+// A booted process for story tests that need the frame loop, HTTP answers or a process restart: the harness
+// with a bare application, a 640-unit-wide design on a 1080 x 1920 frame and an empty running scene. The
+// story's singletons start afresh with every world and at every restart.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "core/AudioManager.h"
+#include "core/LanguageManager.h"
+#include "korrin2d/director/Director.h"
+#include "korrin2d/director/GLView.h"
+#include "korrin2d/scene/Scene.h"
+#include "story/EventManager.h"
+#include "story/SideStoryPickupManager.h"
+#include "story/TicketManager.h"
+#include "story/TicketPieceManager.h"
+#include "support/Harness.h"
+
+class StoryWorld {
+public:
+    explicit StoryWorld(bool sampleResources = false)
+        : harness(testing_support::Harness::launching(launch), options(sampleResources)) {
+        static const bool hooked = [] {
+            testing_support::Harness::addProcessResetHook(resetSingletons);
+            return true;
+        }();
+        (void)hooked;
+        resetSingletons();
+        EXPECT_TRUE(harness.boot());
+    }
+
+    ~StoryWorld() {
+        harness.shutdown();
+        resetSingletons();
+    }
+
+    StoryWorld(const StoryWorld&) = delete;
+    StoryWorld& operator=(const StoryWorld&) = delete;
+
+    korrin2d::Scene* scene() const { return harness.runningScene(); }
+
+    testing_support::Harness harness;
+
+private:
+    static void resetSingletons() {
+        EventManager::destroyInstance();
+        SideStoryPickupManager::destroyInstance();
+        TicketManager::destroyInstance();
+        TicketPieceManager::destroyInstance();
+        LanguageManager::destroyInstance();
+        AudioManager::destroyInstance();
+    }
+
+    static testing_support::HarnessOptions options(bool sampleResources) {
+        testing_support::HarnessOptions out;
+        out.sampleResources = sampleResources;
+        return out;
+    }
+
+    static bool launch() {
+        korrin2d::Director* director = korrin2d::Director::getInstance();
+        korrin2d::GLView* view = director->getOpenGLView();
+        const korrin2d::Size frame = view->getFrameSize();
+        view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
+                                      korrin2d::ResolutionPolicy::SHOW_ALL);
+        director->runWithScene(korrin2d::Scene::create());
+        director->mainLoop(1.0f / 60);
+        return true;
+    }
+};
