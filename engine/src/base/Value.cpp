@@ -1,9 +1,45 @@
 #include "korrin2d/base/Value.h"
 
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 namespace korrin2d {
+
+namespace {
+
+// A real as an int: truncated toward zero and clamped to the int range; NaN is 0 (a plain cast of an
+// out-of-range real is undefined behaviour, and plist values come from files).
+int clampToInt(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// The leading decimal integer of a text, as atoi reads it, clamped to the int range.
+int leadingInt(const std::string& text) {
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// The shortest text that reads back to the same value, in the value's own precision.
+template <class T>
+std::string shortestText(T v) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string();
+}
+
+}  // namespace
 
 const Value Value::Null;
 
@@ -124,13 +160,13 @@ int Value::asInt() const {
         case Type::INTEGER:
             return _field.intVal;
         case Type::FLOAT:
-            return static_cast<int>(_field.floatVal);
+            return clampToInt(_field.floatVal);
         case Type::DOUBLE:
-            return static_cast<int>(_field.doubleVal);
+            return clampToInt(_field.doubleVal);
         case Type::BOOLEAN:
             return _field.boolVal ? 1 : 0;
         case Type::STRING:
-            return static_cast<int>(std::strtol(_string.c_str(), nullptr, 10));
+            return leadingInt(_string);
         default:
             return 0;
     }
@@ -171,7 +207,6 @@ bool Value::asBool() const {
 }
 
 std::string Value::asString() const {
-    std::ostringstream out;
     switch (_type) {
         case Type::STRING:
             return _string;
@@ -180,11 +215,9 @@ std::string Value::asString() const {
         case Type::INTEGER:
             return std::to_string(_field.intVal);
         case Type::FLOAT:
-            out << _field.floatVal;
-            return out.str();
+            return shortestText(_field.floatVal);
         case Type::DOUBLE:
-            out << _field.doubleVal;
-            return out.str();
+            return shortestText(_field.doubleVal);
         case Type::BOOLEAN:
             return _field.boolVal ? "true" : "false";
         default:

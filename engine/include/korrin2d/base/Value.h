@@ -1,4 +1,10 @@
-// Plist values: a tagged union of the property-list types, with lenient conversions (asInt of "12" is 12).
+// Plist values: a tagged union of the property-list types, with lenient conversions:
+//   - asInt of a text: its leading decimal integer as atoi reads it ("12abc" 12, "abc" 0); of a real:
+//     truncated toward zero; both clamped to the int range (NaN 0);
+//   - asDouble/asFloat of a text: its leading decimal number (strtod), 0 when none;
+//   - asBool of a text: false for "", "0" and "false", true otherwise; of a number: non-zero;
+//   - asString of a real: the shortest text that reads back to the same value in its own precision.
+// asValueVector/asValueMap of a value of another kind give an empty container.
 #pragma once
 
 #include <string>
