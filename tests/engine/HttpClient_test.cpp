@@ -251,6 +251,7 @@ TEST_F(HttpClientTest, AnyHttpStatusIsSucceededWithItsCodeAndBody) {
     }
     EXPECT_TRUE(completions.back().succeeded);
     EXPECT_EQ(completions.back().code, 404);
+    expectAllOnMainThread();
     // The redirect was reported, not followed.
     EXPECT_EQ(peer.receivedRequests().size(), cases.size() + 1);
 }
@@ -346,7 +347,9 @@ TEST_F(HttpClientTest, DeliversA50MegabyteBodyIntact) {
     request->setUrl(url("/big.zip"));
     bool same = false;
     size_t size = 0;
+    std::thread::id thread;
     request->setResponseCallback([&](HttpClient*, HttpResponse* response) {
+        thread = std::this_thread::get_id();
         const std::vector<char>* data = response->getResponseData();
         size = data->size();
         same =
@@ -357,6 +360,7 @@ TEST_F(HttpClientTest, DeliversA50MegabyteBodyIntact) {
     ASSERT_TRUE(runUntilIdle(60));
     EXPECT_EQ(size, big.size());
     EXPECT_TRUE(same);
+    EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
 TEST_F(HttpClientTest, KeepsTheTargetAndRequestAliveUntilTheCompletionRan) {
@@ -482,6 +486,57 @@ TEST_F(HttpClientTest, IgnoresANullRequest) {
     HttpClient::getInstance()->send(nullptr);
     EXPECT_FALSE(HttpClient::hasPendingWork());
     EXPECT_TRUE(logged("HttpClient::send"));
+}
+
+// The trace observer sees each request as sent and its answer before the completion, on the main thread,
+// with the URL as logged; the transfers are the same as without it.
+TEST_F(HttpClientTest, TraceObserverSeesRequestsAndAnswers) {
+    peer.setRoute("GET", "/conf", answer(200, "12345"));
+    HttpPeer gone;
+    ASSERT_GT(gone.start(), 0);
+    const std::string refused = gone.baseUrl() + "/x";
+    gone.stop();
+
+    struct Seen {
+        HttpClient::TraceEvent event;
+        size_t completionsBefore;
+        std::thread::id thread;
+    };
+    std::vector<Seen> seen;
+    HttpClient::setTraceObserver([&](const HttpClient::TraceEvent& event) {
+        seen.push_back({event, completions.size(), std::this_thread::get_id()});
+    });
+    const std::string withCredentials = "http://user:hunter2@" + url("/conf").substr(7);
+    send(withCredentials, HttpRequest::Type::GET, "", "conf");
+    send(refused, HttpRequest::Type::POST, "body");
+    ASSERT_TRUE(runUntilIdle());
+    HttpClient::setTraceObserver({});
+    send(url("/conf"));
+    ASSERT_TRUE(runUntilIdle());
+
+    using Kind = HttpClient::TraceEvent::Kind;
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].event.kind, Kind::Sent);
+    EXPECT_EQ(seen[0].event.method, "GET");
+    EXPECT_EQ(seen[0].event.url, url("/conf"));  // no credentials
+    EXPECT_EQ(seen[0].event.tag, "conf");
+    EXPECT_EQ(seen[1].event.kind, Kind::Sent);
+    EXPECT_EQ(seen[1].event.method, "POST");
+    EXPECT_EQ(seen[2].event.kind, Kind::Completed);
+    EXPECT_TRUE(seen[2].event.succeeded);
+    EXPECT_EQ(seen[2].event.code, 200);
+    EXPECT_EQ(seen[2].event.bodySize, 5u);
+    EXPECT_EQ(seen[2].completionsBefore, 0u);
+    EXPECT_EQ(seen[3].event.kind, Kind::Completed);
+    EXPECT_FALSE(seen[3].event.succeeded);
+    EXPECT_EQ(seen[3].event.code, -1);
+    EXPECT_EQ(seen[3].completionsBefore, 1u);
+    for (const Seen& s : seen)
+        EXPECT_EQ(s.thread, std::this_thread::get_id());
+    ASSERT_EQ(completions.size(), 3u);
+    EXPECT_EQ(completions[0].body, "12345");
+    EXPECT_FALSE(completions[1].succeeded);
+    EXPECT_EQ(completions[2].body, "12345");
 }
 
 }  // namespace

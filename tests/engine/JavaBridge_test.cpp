@@ -54,8 +54,7 @@ TEST_F(JavaBridge, MissingClassOrMethodGivesFallbackAndLogsTheMiss) {
     bridge->registerMethod(kActivity, "getPackageName", "()Ljava/lang/String;",
                            [](const JavaCall&) { return JavaValue("pkg"); });
     EXPECT_EQ(bridge->call(kActivity, "getVersionCode", "()I", {}, -7), JavaValue(-7));
-    EXPECT_TRUE(
-        logged("JavaBridge::lookup no method jp/co/velnari/game/MainActivity.getVersionCode()I"));
+    EXPECT_TRUE(logged("JavaBridge::lookup no method jp/co/velnari/game/MainActivity.getVersionCode()I"));
     EXPECT_EQ(bridge->missCount(), 2u);
 }
 
@@ -218,6 +217,62 @@ TEST_F(JavaBridge, ConcurrentCallsFromManyThreads) {
     EXPECT_EQ(ok.load(), 8 * 200);
     EXPECT_EQ(bridge->countCalls(kAdmob, "loadBanner"), 1600u);
     EXPECT_EQ(bridge->countCalls(kAdmob, "echo"), 1600u);
+}
+
+// The trace observer sees each call that reaches a method, on the calling thread, through both entries; a
+// refused or missing call reaches none. Calls answer as without it.
+TEST_F(JavaBridge, CallObserverSeesEveryCallThatReachesAMethod) {
+    bridge->registerMethod(kAdmob, "echo", "(I)I", [](const JavaCall& c) { return c.args[0]; });
+    std::mutex mutex;
+    std::vector<JavaCall> seen;
+    bridge->setCallObserver([&](const JavaCall& call) {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.push_back(call);
+    });
+    EXPECT_EQ(bridge->call(kAdmob, "echo", "(I)I", {5}, -1), JavaValue(5));
+    EXPECT_EQ(bridge->call(kAdmob, "echo", "(I)I", {"five"}, -1), JavaValue(-1));  // refused
+    EXPECT_EQ(bridge->call(kAdmob, "absent", "()V", {}, -1), JavaValue(-1));       // missing
+    std::thread other([&] { EXPECT_EQ(bridge->call(kAdmob, "echo", "(I)I", {7}, -1), JavaValue(7)); });
+    std::thread::id otherId = other.get_id();
+    other.join();
+    bridge->reset();  // keeps the observer
+    bridge->scriptAnswer(kActivity, "getVersionCode", 3);
+    EXPECT_EQ(bridge->call(kActivity, "getVersionCode", "()I", {}, 0), JavaValue(3));
+
+    bridge->setCallObserver({});
+    EXPECT_EQ(bridge->call(kActivity, "getVersionCode", "()I", {}, 0), JavaValue(3));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].method, "echo");
+    EXPECT_EQ(seen[0].args, JavaArgs{5});
+    EXPECT_EQ(seen[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(seen[1].thread, otherId);
+    EXPECT_EQ(seen[2].classPath, kActivity);
+    EXPECT_EQ(seen[2].signature, "()I");
+}
+
+// Installing and removing the observer while other threads call is safe (run under the thread sanitizer).
+TEST_F(JavaBridge, CallObserverCanChangeWhileThreadsCall) {
+    bridge->registerMethod(kAdmob, "echo", "(I)I", [](const JavaCall& c) { return c.args[0]; });
+    std::atomic<int> observed{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i)
+                EXPECT_EQ(bridge->call(kAdmob, "echo", "(I)I", {t + i}, -1).asInt(), t + i);
+        });
+    }
+    std::thread toggler([&] {
+        while (!stop.load()) {
+            bridge->setCallObserver([&](const JavaCall&) { ++observed; });
+            bridge->setCallObserver({});
+        }
+    });
+    for (auto& th : threads)
+        th.join();
+    stop = true;
+    toggler.join();
+    EXPECT_LE(observed.load(), 1200);
 }
 
 }  // namespace
