@@ -7,6 +7,7 @@
 
 #include "EngineWorld.h"
 #include "korrin2d/actions/Actions.h"
+#include "korrin2d/events/EventListener.h"
 #include "korrin2d/scene/Layer.h"
 #include "korrin2d/scheduler/Scheduler.h"
 
@@ -91,6 +92,30 @@ TEST(Node, WorkWaitsWhileOutOfTheSceneAndGoesOnWhenBack) {
     node->release();
     world.step(30);
     EXPECT_EQ(node->updates, 60);
+}
+
+// A pause holds for work scheduled after it, until resume().
+TEST(Node, PauseHoldsWorkScheduledLater) {
+    EngineWorld world;
+    Busy* node = Busy::create();
+    world.scene->addChild(node);
+    node->pause();
+    node->startEverything();
+    int touches = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event*) { return ++touches > 0; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    world.step(30);
+    world.tap(Vec2(1, 1));
+    EXPECT_TRUE(node->isPaused());
+    EXPECT_EQ(node->updates + node->ticks + node->onces + touches, 0);
+    EXPECT_EQ(node->getPositionX(), 0);
+    node->resume();
+    world.step(30);
+    world.tap(Vec2(1, 1));
+    EXPECT_EQ(node->updates, 30);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 30);
+    EXPECT_EQ(touches, 1);
 }
 
 TEST(Node, SchedulingDirectlyAsNotPausedRunsOutsideAnyScene) {

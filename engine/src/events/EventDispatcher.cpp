@@ -156,7 +156,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->setAssociatedNode(node);
     listener->setFixedPriority(0);
     // A listener of a node that is not running waits, as the node's timers and actions do.
-    listener->setPaused(!node->isRunning());
+    listener->setPaused(!node->isRunning() || node->isPaused());
     _impl->listeners.push_back(listener);
     _impl->byNode[node].push_back(listener);
 }

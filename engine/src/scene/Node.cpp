@@ -498,7 +498,7 @@ Scheduler* Node::getScheduler() const {
 namespace {
 // A node not running schedules paused; a running node keeps an explicit pause() in force.
 bool scheduleAsPaused(const Node* node) {
-    return !node->isRunning() || node->getScheduler()->isTargetPaused(const_cast<Node*>(node));
+    return !node->isRunning() || node->isPaused();
 }
 }  // namespace
 
@@ -572,6 +572,7 @@ void Node::unscheduleAllCallbacks() {
 }
 
 void Node::pause() {
+    _paused = true;
     Director* director = Director::getInstance();
     director->getScheduler()->pauseTarget(this);
     director->getActionManager()->pauseTarget(this);
@@ -579,6 +580,7 @@ void Node::pause() {
 }
 
 void Node::resume() {
+    _paused = false;
     Director* director = Director::getInstance();
     director->getScheduler()->resumeTarget(this);
     director->getActionManager()->resumeTarget(this);
@@ -598,7 +600,7 @@ Action* Node::runAction(Action* action) {
         return nullptr;
     }
     ActionManager* manager = getActionManager();
-    manager->addAction(action, this, !_running || manager->isTargetPaused(this));
+    manager->addAction(action, this, !_running || _paused);
     return action;
 }
 

@@ -176,9 +176,11 @@ public:
     bool isScheduled(SEL_SCHEDULE selector) const;
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
-    // Pauses or resumes this node's updates, timers, actions and event listeners.
+    // Pauses or resumes this node's updates, timers, actions and event listeners. A pause holds for work
+    // scheduled later too, until resume() (onExit pauses, onEnter resumes).
     virtual void pause();
     virtual void resume();
+    bool isPaused() const { return _paused; }
 
     // --- actions ---------------------------------------------------------------------------------------
     ActionManager* getActionManager() const;
@@ -217,6 +219,7 @@ protected:
     bool _cascadeOpacityEnabled = false, _cascadeColorEnabled = false;
     bool _opacityModifyRGB = false;
     bool _running = false;
+    bool _paused = false;
     bool _transitionFinished = false;
     bool _reorderChildDirty = false;
     Node* _parent = nullptr;
