@@ -18,7 +18,7 @@ using namespace korrin2d;
 using Code = EventTouch::EventCode;
 
 // A running 640x960 scene; touches go through the real dispatcher.
-class MenuTest : public ::testing::Test {
+class Menu : public ::testing::Test {
 protected:
     void SetUp() override {
         GLView* view = GLView::createWithFrameSize("menu-test", Size(640, 960));
@@ -72,10 +72,10 @@ private:
     std::string _name;
 };
 
-TEST_F(MenuTest, NewMenuCoversTheWindowWithItemsRelativeToItsCentre) {
+TEST_F(Menu, NewMenuCoversTheWindowWithItemsRelativeToItsCentre) {
     std::vector<std::string> log;
     RecordingItem* item = RecordingItem::create(&log, "a", Size(100, 50));
-    Menu* menu = Menu::create(item, nullptr);
+    korrin2d::Menu* menu = korrin2d::Menu::create(item, nullptr);
     ASSERT_NE(menu, nullptr);
     scene->addChild(menu);
     EXPECT_EQ(menu->getContentSize(), Size(640, 960));
@@ -84,10 +84,10 @@ TEST_F(MenuTest, NewMenuCoversTheWindowWithItemsRelativeToItsCentre) {
     EXPECT_EQ(item->convertToWorldSpace(Vec2(50, 25)), Vec2(320, 480));
 }
 
-TEST_F(MenuTest, TapSelectsOnBeganAndActivatesOnEnded) {
+TEST_F(Menu, TapSelectsOnBeganAndActivatesOnEnded) {
     std::vector<std::string> log;
     RecordingItem* item = RecordingItem::create(&log, "a", Size(100, 50));
-    Menu* menu = Menu::create(item, nullptr);
+    korrin2d::Menu* menu = korrin2d::Menu::create(item, nullptr);
     scene->addChild(menu);
 
     touch(Code::BEGAN, Vec2(330, 490));
@@ -98,12 +98,12 @@ TEST_F(MenuTest, TapSelectsOnBeganAndActivatesOnEnded) {
     EXPECT_FALSE(item->isSelected());
 }
 
-TEST_F(MenuTest, DraggingOffUnselectsAndDoesNotActivate) {
+TEST_F(Menu, DraggingOffUnselectsAndDoesNotActivate) {
     std::vector<std::string> log;
     RecordingItem* a = RecordingItem::create(&log, "a", Size(100, 50));
     RecordingItem* b = RecordingItem::create(&log, "b", Size(100, 50));
     b->setPosition(Vec2(0, 200));
-    scene->addChild(Menu::create(a, b, nullptr));
+    scene->addChild(korrin2d::Menu::create(a, b, nullptr));
 
     touch(Code::BEGAN, Vec2(320, 480));
     touch(Code::MOVED, Vec2(320, 600));  // between the items
@@ -119,7 +119,7 @@ TEST_F(MenuTest, DraggingOffUnselectsAndDoesNotActivate) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:selected", "a:unselected"}));
 }
 
-TEST_F(MenuTest, ClaimedTouchIsSwallowedAndMissedTouchPassesOn) {
+TEST_F(Menu, ClaimedTouchIsSwallowedAndMissedTouchPassesOn) {
     struct Under : Layer {
         int began = 0;
         bool onTouchBegan(Touch*, Event*) override {
@@ -133,7 +133,7 @@ TEST_F(MenuTest, ClaimedTouchIsSwallowedAndMissedTouchPassesOn) {
     under->setTouchEnabled(true);
     scene->addChild(under);
     std::vector<std::string> log;
-    scene->addChild(Menu::create(RecordingItem::create(&log, "a", Size(100, 50)), nullptr));
+    scene->addChild(korrin2d::Menu::create(RecordingItem::create(&log, "a", Size(100, 50)), nullptr));
 
     tap(Vec2(320, 480));
     EXPECT_EQ(under->began, 0);
@@ -143,10 +143,10 @@ TEST_F(MenuTest, ClaimedTouchIsSwallowedAndMissedTouchPassesOn) {
     EXPECT_EQ(log.size(), 4u);
 }
 
-TEST_F(MenuTest, DisabledItemsAndMenusIgnoreTouches) {
+TEST_F(Menu, DisabledItemsAndMenusIgnoreTouches) {
     std::vector<std::string> log;
     RecordingItem* item = RecordingItem::create(&log, "a", Size(100, 50));
-    Menu* menu = Menu::create(item, nullptr);
+    korrin2d::Menu* menu = korrin2d::Menu::create(item, nullptr);
     scene->addChild(menu);
 
     item->setEnabled(false);
@@ -161,7 +161,7 @@ TEST_F(MenuTest, DisabledItemsAndMenusIgnoreTouches) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(MenuTest, ToggleFlipsItsIndexBeforeTheCallback) {
+TEST_F(Menu, ToggleFlipsItsIndexBeforeTheCallback) {
     auto box = [] {
         Sprite* s = Sprite::create();
         s->setTextureRect(Rect(0, 0, 80, 80));
@@ -176,7 +176,7 @@ TEST_F(MenuTest, ToggleFlipsItsIndexBeforeTheCallback) {
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
     EXPECT_EQ(toggle->getContentSize(), Size(80, 80));
-    scene->addChild(Menu::create(toggle, nullptr));
+    scene->addChild(korrin2d::Menu::create(toggle, nullptr));
 
     tap(Vec2(320, 480));
     tap(Vec2(320, 480));
@@ -185,7 +185,7 @@ TEST_F(MenuTest, ToggleFlipsItsIndexBeforeTheCallback) {
     EXPECT_EQ(toggle->getSelectedItem(), on);
 }
 
-TEST_F(MenuTest, SpriteItemShowsTheImageOfItsState) {
+TEST_F(Menu, SpriteItemShowsTheImageOfItsState) {
     auto box = [](float w) {
         Sprite* s = Sprite::create();
         s->setTextureRect(Rect(0, 0, w, 40));

@@ -13,7 +13,7 @@ namespace {
 using namespace korrin2d;
 using Code = EventTouch::EventCode;
 
-class ScrollViewTest : public ::testing::Test {
+class ScrollView : public ::testing::Test {
 protected:
     void SetUp() override {
         GLView* view = GLView::createWithFrameSize("scroll-test", Size(640, 960));
@@ -38,9 +38,9 @@ protected:
     }
 
     // A 200x300 view at (100, 100) over a container of `content`.
-    ScrollView* makeView(Size content) {
+    korrin2d::ScrollView* makeView(Size content) {
         Layer* container = LayerColor::create(Color4B(0, 0, 0, 0), content.width, content.height);
-        ScrollView* view = ScrollView::create(Size(200, 300), container);
+        korrin2d::ScrollView* view = korrin2d::ScrollView::create(Size(200, 300), container);
         view->setPosition(Vec2(100, 100));
         scene->addChild(view);
         return view;
@@ -51,11 +51,11 @@ protected:
 
 struct CountingDelegate : ScrollViewDelegate {
     int scrolls = 0;
-    void scrollViewDidScroll(ScrollView*) override { ++scrolls; }
+    void scrollViewDidScroll(korrin2d::ScrollView*) override { ++scrolls; }
 };
 
-TEST_F(ScrollViewTest, OffsetRunsFromViewMinusContainerToZero) {
-    ScrollView* view = makeView(Size(500, 1000));
+TEST_F(ScrollView, OffsetRunsFromViewMinusContainerToZero) {
+    korrin2d::ScrollView* view = makeView(Size(500, 1000));
     EXPECT_EQ(view->getContentSize(), Size(500, 1000));
     EXPECT_EQ(view->getViewSize(), Size(200, 300));
     EXPECT_EQ(view->minContainerOffset(), Vec2(-300, -700));
@@ -66,11 +66,11 @@ TEST_F(ScrollViewTest, OffsetRunsFromViewMinusContainerToZero) {
     EXPECT_EQ(view->getContainer()->getPosition(), Vec2(0, -700));
 }
 
-TEST_F(ScrollViewTest, DraggingMovesAlongTheDirectionAndReleaseClamps) {
-    ScrollView* view = makeView(Size(500, 1000));
+TEST_F(ScrollView, DraggingMovesAlongTheDirectionAndReleaseClamps) {
+    korrin2d::ScrollView* view = makeView(Size(500, 1000));
     CountingDelegate delegate;
     view->setDelegate(&delegate);
-    view->setDirection(ScrollView::Direction::VERTICAL);
+    view->setDirection(korrin2d::ScrollView::Direction::VERTICAL);
     view->setContentOffset(Vec2(0, -700));
     int before = delegate.scrolls;
 
@@ -79,7 +79,7 @@ TEST_F(ScrollViewTest, DraggingMovesAlongTheDirectionAndReleaseClamps) {
     EXPECT_EQ(view->getContentOffset(), Vec2(0, -650));
     EXPECT_GT(delegate.scrolls, before);
 
-    view->setDirection(ScrollView::Direction::BOTH);
+    view->setDirection(korrin2d::ScrollView::Direction::BOTH);
     drag(Vec2(200, 150), Vec2(150, 390));
     EXPECT_EQ(view->getContentOffset(), Vec2(-25, -530));
 
@@ -91,17 +91,17 @@ TEST_F(ScrollViewTest, DraggingMovesAlongTheDirectionAndReleaseClamps) {
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
 }
 
-TEST_F(ScrollViewTest, SmallMovesAndDisabledTouchesDoNotScroll) {
-    ScrollView* view = makeView(Size(500, 1000));
+TEST_F(ScrollView, SmallMovesAndDisabledTouchesDoNotScroll) {
+    korrin2d::ScrollView* view = makeView(Size(500, 1000));
     view->setContentOffset(Vec2(-100, -300));
     drag(Vec2(200, 200), Vec2(203, 204));  // inside the slop
     EXPECT_EQ(view->getContentOffset(), Vec2(-100, -300));
 
-    view->setDirection(ScrollView::Direction::NONE);
+    view->setDirection(korrin2d::ScrollView::Direction::NONE);
     drag(Vec2(200, 200), Vec2(250, 300));
     EXPECT_EQ(view->getContentOffset(), Vec2(-100, -300));
 
-    view->setDirection(ScrollView::Direction::BOTH);
+    view->setDirection(korrin2d::ScrollView::Direction::BOTH);
     view->setTouchEnabled(false);
     drag(Vec2(200, 200), Vec2(250, 300));
     EXPECT_EQ(view->getContentOffset(), Vec2(-100, -300));
@@ -112,15 +112,15 @@ TEST_F(ScrollViewTest, SmallMovesAndDisabledTouchesDoNotScroll) {
     EXPECT_EQ(view->getContentOffset(), Vec2(-100, -300));
 }
 
-TEST_F(ScrollViewTest, ShortContentRestsAtTheTopLeft) {
-    ScrollView* view = makeView(Size(100, 120));
+TEST_F(ScrollView, ShortContentRestsAtTheTopLeft) {
+    korrin2d::ScrollView* view = makeView(Size(100, 120));
     view->setContentOffset(Vec2(0, 300 - 120));  // the first line at the top
     drag(Vec2(200, 200), Vec2(260, 140));
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 180));
 }
 
-TEST_F(ScrollViewTest, ChildrenGoIntoTheContainer) {
-    ScrollView* view = makeView(Size(500, 1000));
+TEST_F(ScrollView, ChildrenGoIntoTheContainer) {
+    korrin2d::ScrollView* view = makeView(Size(500, 1000));
     Node* child = Node::create();
     view->addChild(child, 3, 100);
     EXPECT_EQ(child->getParent(), view->getContainer());
@@ -130,8 +130,8 @@ TEST_F(ScrollViewTest, ChildrenGoIntoTheContainer) {
     EXPECT_EQ(plain->getParent(), view->getContainer());
 }
 
-TEST_F(ScrollViewTest, AnimatedOffsetArrivesOverFrames) {
-    ScrollView* view = makeView(Size(500, 1000));
+TEST_F(ScrollView, AnimatedOffsetArrivesOverFrames) {
+    korrin2d::ScrollView* view = makeView(Size(500, 1000));
     CountingDelegate delegate;
     view->setDelegate(&delegate);
     view->setContentOffsetInDuration(Vec2(0, -600), 0.1f);

@@ -20,11 +20,10 @@ using namespace picture_fixtures;
 using korrin2d::Rect;
 using korrin2d::Scale9Sprite;
 using korrin2d::Size;
-using korrin2d::Sprite;
 using korrin2d::Texture2D;
 
 // Pictures in a fresh resource root: "face_a.png" 40x30, "face_b.png" 20x10, "body.png" 60x60.
-class SpriteTest : public ::testing::Test {
+class Sprite : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "k2d-sprite-XXXXXX").string();
@@ -57,10 +56,8 @@ protected:
     std::vector<std::string> logs;
 };
 
-using SpriteFromFile = SpriteTest;
-
-TEST_F(SpriteFromFile, TakesThePictureSizeAndCentreAnchor) {
-    Sprite* sprite = Sprite::create("face_a.png");
+TEST_F(Sprite, TakesThePictureSizeAndCentreAnchor) {
+    korrin2d::Sprite* sprite = korrin2d::Sprite::create("face_a.png");
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getContentSize(), Size(40, 30));
     EXPECT_EQ(sprite->getTextureRect(), Rect(0, 0, 40, 30));
@@ -68,28 +65,28 @@ TEST_F(SpriteFromFile, TakesThePictureSizeAndCentreAnchor) {
     EXPECT_EQ(sprite->getFileName(), "face_a.png");
     EXPECT_NE(sprite->getTexture(), nullptr);
 
-    Sprite* part = Sprite::create("face_a.png", Rect(5, 5, 10, 20));
+    korrin2d::Sprite* part = korrin2d::Sprite::create("face_a.png", Rect(5, 5, 10, 20));
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->getContentSize(), Size(10, 20));
 }
 
-TEST_F(SpriteFromFile, MissingOrUndecodablePictureGivesNoSpriteAndALogLine) {
-    EXPECT_EQ(Sprite::create("Common/nothing.png"), nullptr);
+TEST_F(Sprite, MissingOrUndecodablePictureGivesNoSpriteAndALogLine) {
+    EXPECT_EQ(korrin2d::Sprite::create("Common/nothing.png"), nullptr);
     EXPECT_TRUE(logged("Sprite::initWithFile", "Common/nothing.png"));
     Bytes png = makePng(40, 30, PNG_FORMAT_RGBA, rgbaPixels(40, 30, 255));
     writeFile(dir + "cut.png", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2)));
     writeFile(dir + "text.jpg", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
     for (const char* name : {"cut.png", "text.jpg"}) {
-        EXPECT_EQ(Sprite::create(name), nullptr) << name;
+        EXPECT_EQ(korrin2d::Sprite::create(name), nullptr) << name;
         EXPECT_TRUE(logged("Sprite::initWithFile", name)) << name;
     }
-    EXPECT_EQ(Sprite::create(""), nullptr);
+    EXPECT_EQ(korrin2d::Sprite::create(""), nullptr);
     EXPECT_EQ(Scale9Sprite::create("Common/nothing.png", Rect(0, 0, 10, 10), Rect(0, 0, 5, 5)), nullptr);
     EXPECT_TRUE(logged("Scale9Sprite::initWithFile", "Common/nothing.png"));
 }
 
-TEST_F(SpriteTest, EmptySpriteTakesRectColourAndOpacity) {
-    Sprite* sprite = Sprite::create();
+TEST_F(Sprite, EmptySpriteTakesRectColourAndOpacity) {
+    korrin2d::Sprite* sprite = korrin2d::Sprite::create();
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
     EXPECT_EQ(sprite->getTexture(), nullptr);
@@ -102,11 +99,11 @@ TEST_F(SpriteTest, EmptySpriteTakesRectColourAndOpacity) {
     EXPECT_EQ(sprite->getOpacity(), 128);
 }
 
-TEST_F(SpriteTest, SpriteOfRawPixelsKeepsBlendAndOpacityModifyRgb) {
+TEST_F(Sprite, SpriteOfRawPixelsKeepsBlendAndOpacityModifyRgb) {
     std::vector<unsigned char> pixels(8 * 4 * 4, 200);
     Texture2D* texture = new Texture2D();
     ASSERT_TRUE(texture->initWithData(pixels.data(), pixels.size(), 8, 4));
-    Sprite* sprite = Sprite::createWithTexture(texture);
+    korrin2d::Sprite* sprite = korrin2d::Sprite::createWithTexture(texture);
     texture->release();  // the sprite owns it now
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getContentSize(), Size(8, 4));
@@ -115,11 +112,11 @@ TEST_F(SpriteTest, SpriteOfRawPixelsKeepsBlendAndOpacityModifyRgb) {
     sprite->setOpacityModifyRGB(true);
     EXPECT_EQ(sprite->getBlendFunc(), (korrin2d::BlendFunc{korrin2d::GL_SRC_ALPHA, korrin2d::GL_ONE}));
     EXPECT_TRUE(sprite->isOpacityModifyRGB());
-    EXPECT_EQ(Sprite::createWithTexture(nullptr), nullptr);
+    EXPECT_EQ(korrin2d::Sprite::createWithTexture(nullptr), nullptr);
 }
 
-TEST_F(SpriteTest, SetTextureSwapsPictures) {
-    Sprite* sprite = Sprite::create("face_a.png");
+TEST_F(Sprite, SetTextureSwapsPictures) {
+    korrin2d::Sprite* sprite = korrin2d::Sprite::create("face_a.png");
     ASSERT_NE(sprite, nullptr);
 
     // A texture set directly keeps the sprite's rectangle (faces of one size are swapped this way).
@@ -141,12 +138,12 @@ TEST_F(SpriteTest, SetTextureSwapsPictures) {
     EXPECT_TRUE(logged("Sprite::setTexture", "missing.png"));
 
     // An empty sprite takes the whole texture.
-    Sprite* empty = Sprite::create();
+    korrin2d::Sprite* empty = korrin2d::Sprite::create();
     empty->setTexture(other);
     EXPECT_EQ(empty->getContentSize(), Size(20, 10));
 }
 
-TEST_F(SpriteTest, NineSliceTakesRectInsetsThenContentSize) {
+TEST_F(Sprite, NineSliceTakesRectInsetsThenContentSize) {
     Scale9Sprite* body = Scale9Sprite::create("body.png", Rect(0, 0, 60, 60), Rect(0, 0, 60, 2));
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->getOriginalSize(), Size(60, 60));

@@ -20,9 +20,9 @@ using Code = EventTouch::EventCode;
 // the table tells it.
 class Rows : public TableViewDataSource, public TableViewDelegate {
 public:
-    Size cellSizeForTable(TableView*) override { return Size(200, 100); }
-    ssize_t numberOfCellsInTableView(TableView*) override { return count; }
-    TableViewCell* tableCellAtIndex(TableView* table, ssize_t) override {
+    Size cellSizeForTable(korrin2d::TableView*) override { return Size(200, 100); }
+    ssize_t numberOfCellsInTableView(korrin2d::TableView*) override { return count; }
+    TableViewCell* tableCellAtIndex(korrin2d::TableView* table, ssize_t) override {
         TableViewCell* cell = table->dequeueCell();
         if (!cell) {
             cell = TableViewCell::create();
@@ -30,9 +30,11 @@ public:
         }
         return cell;
     }
-    void tableCellTouched(TableView*, TableViewCell* cell) override { record("touched", cell); }
-    void tableCellHighlight(TableView*, TableViewCell* cell) override { record("highlight", cell); }
-    void tableCellUnhighlight(TableView*, TableViewCell* cell) override { record("unhighlight", cell); }
+    void tableCellTouched(korrin2d::TableView*, TableViewCell* cell) override { record("touched", cell); }
+    void tableCellHighlight(korrin2d::TableView*, TableViewCell* cell) override { record("highlight", cell); }
+    void tableCellUnhighlight(korrin2d::TableView*, TableViewCell* cell) override {
+        record("unhighlight", cell);
+    }
     void record(const std::string& what, TableViewCell* cell) {
         log->push_back(what + ":" + std::to_string(cell->getIdx()));
     }
@@ -43,24 +45,24 @@ public:
 };
 
 // A table that hands each touch to its owner first, as the album lists do.
-class ForwardingTable : public TableView {
+class ForwardingTable : public korrin2d::TableView {
 public:
     Layer* owner = nullptr;
     bool onTouchBegan(Touch* touch, Event* event) override {
         owner->onTouchBegan(touch, event);
-        return TableView::onTouchBegan(touch, event);
+        return korrin2d::TableView::onTouchBegan(touch, event);
     }
     void onTouchMoved(Touch* touch, Event* event) override {
         owner->onTouchMoved(touch, event);
-        TableView::onTouchMoved(touch, event);
+        korrin2d::TableView::onTouchMoved(touch, event);
     }
     void onTouchEnded(Touch* touch, Event* event) override {
         owner->onTouchEnded(touch, event);
-        TableView::onTouchEnded(touch, event);
+        korrin2d::TableView::onTouchEnded(touch, event);
     }
     void onTouchCancelled(Touch* touch, Event* event) override {
         owner->onTouchCancelled(touch, event);
-        TableView::onTouchCancelled(touch, event);
+        korrin2d::TableView::onTouchCancelled(touch, event);
     }
 };
 
@@ -74,7 +76,7 @@ public:
     void onTouchEnded(Touch*, Event*) override { log->push_back("owner:ended"); }
 };
 
-class TableViewTest : public ::testing::Test {
+class TableView : public ::testing::Test {
 protected:
     void SetUp() override {
         GLView* view = GLView::createWithFrameSize("table-test", Size(640, 960));
@@ -92,7 +94,7 @@ protected:
     void step() { Director::getInstance()->mainLoop(1.0f / 60); }
     void touch(Code code, Vec2 at) { Director::getInstance()->getEventDispatcher()->dispatchTouch(code, at); }
 
-    TableView* setUp(TableView* table, TableView::VerticalFillOrder order) {
+    korrin2d::TableView* setUp(korrin2d::TableView* table, korrin2d::TableView::VerticalFillOrder order) {
         table->setDelegate(&rows);
         table->setDirection(ScrollView::Direction::VERTICAL);
         table->setAnchorPoint(Vec2(0, 0));
@@ -102,10 +104,11 @@ protected:
         table->reloadData();
         return table;
     }
-    TableView* makeTable(TableView::VerticalFillOrder order = TableView::VerticalFillOrder::TOP_DOWN) {
-        return setUp(TableView::create(&rows, Size(200, 300)), order);
+    korrin2d::TableView* makeTable(
+        korrin2d::TableView::VerticalFillOrder order = korrin2d::TableView::VerticalFillOrder::TOP_DOWN) {
+        return setUp(korrin2d::TableView::create(&rows, Size(200, 300)), order);
     }
-    std::vector<ssize_t> shownRows(TableView* table) {
+    std::vector<ssize_t> shownRows(korrin2d::TableView* table) {
         std::vector<ssize_t> shown;
         for (ssize_t i = 0; i < rows.count; ++i)
             if (table->cellAtIndex(i))
@@ -118,8 +121,8 @@ protected:
     std::vector<std::string> log;
 };
 
-TEST_F(TableViewTest, TopDownPutsCellZeroAtTheTopAndOnlyVisibleCellsExist) {
-    TableView* table = makeTable();
+TEST_F(TableView, TopDownPutsCellZeroAtTheTopAndOnlyVisibleCellsExist) {
+    korrin2d::TableView* table = makeTable();
     EXPECT_EQ(table->getContainer()->getContentSize(), Size(200, 1000));
     EXPECT_EQ(table->getContentOffset(), Vec2(0, -700));
     EXPECT_EQ(shownRows(table), (std::vector<ssize_t>{0, 1, 2}));
@@ -133,15 +136,15 @@ TEST_F(TableViewTest, TopDownPutsCellZeroAtTheTopAndOnlyVisibleCellsExist) {
     EXPECT_EQ(table->indexFromOffset(Vec2(10, 1200)), -1);
 }
 
-TEST_F(TableViewTest, BottomUpPutsCellZeroAtTheBottom) {
-    TableView* table = makeTable(TableView::VerticalFillOrder::BOTTOM_UP);
+TEST_F(TableView, BottomUpPutsCellZeroAtTheBottom) {
+    korrin2d::TableView* table = makeTable(korrin2d::TableView::VerticalFillOrder::BOTTOM_UP);
     EXPECT_EQ(table->offsetFromIndex(0), Vec2(0, 0));
     EXPECT_EQ(table->offsetFromIndex(9), Vec2(0, 900));
     EXPECT_EQ(shownRows(table), (std::vector<ssize_t>{7, 8, 9}));
 }
 
-TEST_F(TableViewTest, ScrollingRecyclesCellsThroughDequeue) {
-    TableView* table = makeTable();
+TEST_F(TableView, ScrollingRecyclesCellsThroughDequeue) {
+    korrin2d::TableView* table = makeTable();
     EXPECT_EQ(rows.created, 3);
     table->setContentOffset(Vec2(0, -350));
     EXPECT_EQ(shownRows(table), (std::vector<ssize_t>{3, 4, 5, 6}));
@@ -152,8 +155,8 @@ TEST_F(TableViewTest, ScrollingRecyclesCellsThroughDequeue) {
     EXPECT_EQ(table->cellAtIndex(9)->getPosition(), Vec2(0, 0));
 }
 
-TEST_F(TableViewTest, ReloadKeepsTheOffsetWithinRange) {
-    TableView* table = makeTable();
+TEST_F(TableView, ReloadKeepsTheOffsetWithinRange) {
+    korrin2d::TableView* table = makeTable();
     table->setContentOffset(Vec2(0, -300));
     int created = rows.created;
     table->reloadData();
@@ -167,7 +170,7 @@ TEST_F(TableViewTest, ReloadKeepsTheOffsetWithinRange) {
     EXPECT_EQ(table->cellAtIndex(0)->convertToWorldSpace(Vec2(0, 0)), Vec2(100, 300));
 }
 
-TEST_F(TableViewTest, TapHighlightsThenUnhighlightsAndReportsTouched) {
+TEST_F(TableView, TapHighlightsThenUnhighlightsAndReportsTouched) {
     makeTable();
     touch(Code::BEGAN, Vec2(150, 250));  // row 1
     EXPECT_EQ(log, (std::vector<std::string>{"highlight:1"}));
@@ -175,8 +178,8 @@ TEST_F(TableViewTest, TapHighlightsThenUnhighlightsAndReportsTouched) {
     EXPECT_EQ(log, (std::vector<std::string>{"highlight:1", "unhighlight:1", "touched:1"}));
 }
 
-TEST_F(TableViewTest, DragUnhighlightsWithoutTouched) {
-    TableView* table = makeTable();
+TEST_F(TableView, DragUnhighlightsWithoutTouched) {
+    korrin2d::TableView* table = makeTable();
     touch(Code::BEGAN, Vec2(150, 150));
     touch(Code::MOVED, Vec2(150, 200));
     touch(Code::MOVED, Vec2(150, 260));
@@ -185,7 +188,7 @@ TEST_F(TableViewTest, DragUnhighlightsWithoutTouched) {
     EXPECT_EQ(table->getContentOffset(), Vec2(0, -640));
 }
 
-TEST_F(TableViewTest, SubclassForwardsToItsOwnerFirst) {
+TEST_F(TableView, SubclassForwardsToItsOwnerFirst) {
     auto* owner = new Owner();
     owner->init();
     owner->autorelease();
@@ -196,7 +199,7 @@ TEST_F(TableViewTest, SubclassForwardsToItsOwnerFirst) {
     table->autorelease();
     table->setDataSource(&rows);
     table->owner = owner;
-    setUp(table, TableView::VerticalFillOrder::TOP_DOWN);
+    setUp(table, korrin2d::TableView::VerticalFillOrder::TOP_DOWN);
 
     touch(Code::BEGAN, Vec2(150, 350));
     touch(Code::ENDED, Vec2(150, 350));

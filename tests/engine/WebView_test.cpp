@@ -11,9 +11,8 @@
 namespace {
 
 using korrin2d::Director;
-using korrin2d::WebView;
 
-class WebViewTest : public ::testing::Test {
+class WebView : public ::testing::Test {
 protected:
     // The director (and its scheduler) exists before any view, as in the app.
     void SetUp() override { Director::getInstance(); }
@@ -24,11 +23,11 @@ protected:
     void step() { Director::getInstance()->mainLoop(1.0f / 60); }
 
     // A retained view with the page-message scheme and a recording callback.
-    WebView* makeView() {
-        WebView* view = WebView::create();
+    korrin2d::WebView* makeView() {
+        korrin2d::WebView* view = korrin2d::WebView::create();
         view->retain();
         view->setJavascriptInterfaceScheme("korrin2dx");
-        view->setOnJSCallback([this](WebView*, const std::string& url) {
+        view->setOnJSCallback([this](korrin2d::WebView*, const std::string& url) {
             messages.push_back(url);
             threads.push_back(std::this_thread::get_id());
         });
@@ -39,8 +38,8 @@ protected:
     std::vector<std::thread::id> threads;
 };
 
-TEST_F(WebViewTest, RecordsUrlAndVisibility) {
-    WebView* view = makeView();
+TEST_F(WebView, RecordsUrlAndVisibility) {
+    korrin2d::WebView* view = makeView();
     view->loadURL("https://example.invalid/optout");
     view->setVisible(false);
     EXPECT_EQ(view->getURL(), "https://example.invalid/optout");
@@ -48,8 +47,8 @@ TEST_F(WebViewTest, RecordsUrlAndVisibility) {
     view->release();
 }
 
-TEST_F(WebViewTest, SchemeMessagesReachTheCallbackOnALaterFrame) {
-    WebView* view = makeView();
+TEST_F(WebView, SchemeMessagesReachTheCallbackOnALaterFrame) {
+    korrin2d::WebView* view = makeView();
     view->simulatePageMessage("korrin2dx:close");
     view->simulatePageMessage("https://example.invalid/page");
     view->simulatePageMessage("korrin2dxother:x");
@@ -59,8 +58,8 @@ TEST_F(WebViewTest, SchemeMessagesReachTheCallbackOnALaterFrame) {
     view->release();
 }
 
-TEST_F(WebViewTest, MessageFromAnotherThreadRunsOnTheMainThread) {
-    WebView* view = makeView();
+TEST_F(WebView, MessageFromAnotherThreadRunsOnTheMainThread) {
+    korrin2d::WebView* view = makeView();
     std::thread worker([view] { view->simulatePageMessage("korrin2dx:open?x=1"); });
     worker.join();
     step();
@@ -69,16 +68,16 @@ TEST_F(WebViewTest, MessageFromAnotherThreadRunsOnTheMainThread) {
     view->release();
 }
 
-TEST_F(WebViewTest, ViewStaysAliveUntilItsPostedMessageRan) {
-    WebView* view = makeView();
+TEST_F(WebView, ViewStaysAliveUntilItsPostedMessageRan) {
+    korrin2d::WebView* view = makeView();
     view->simulatePageMessage("korrin2dx:late");
     view->release();  // the posted message still holds it
     step();
     EXPECT_EQ(messages, (std::vector<std::string>{"korrin2dx:late"}));
 }
 
-TEST_F(WebViewTest, MessageFromAnotherThreadForADestroyedViewIsDropped) {
-    WebView* view = makeView();
+TEST_F(WebView, MessageFromAnotherThreadForADestroyedViewIsDropped) {
+    korrin2d::WebView* view = makeView();
     std::thread worker([view] { view->simulatePageMessage("korrin2dx:gone"); });
     worker.join();
     view->release();
