@@ -57,26 +57,29 @@ std::string describeScene(Scene* scene) {
 
 }  // namespace
 
-Tracer::Tracer(std::ostream& out) : _out(out), _mainThread(std::this_thread::get_id()) {
-    JavaBridge::getInstance()->setCallObserver([this](const korrin2d::JavaCall& call) {
+Tracer::Tracer(std::ostream& out)
+    : _output(std::make_shared<Output>(out)), _mainThread(std::this_thread::get_id()) {
+    std::shared_ptr<Output> output = _output;
+    std::thread::id mainThread = _mainThread;
+    JavaBridge::getInstance()->setCallObserver([output, mainThread](const korrin2d::JavaCall& call) {
         std::string text =
             call.classPath + "." + call.method + call.signature + " " + korrin2d::describeJavaArgs(call.args);
-        if (call.thread != _mainThread) {
+        if (call.thread != mainThread) {
             std::ostringstream id;
             id << call.thread;
             text += " on thread " + id.str();
         }
-        line("java", text);
+        output->line("java", text);
     });
-    HttpClient::setTraceObserver([this](const HttpClient::TraceEvent& event) {
+    HttpClient::setTraceObserver([output](const HttpClient::TraceEvent& event) {
         if (event.kind == HttpClient::TraceEvent::Kind::Sent) {
-            line("http",
-                 event.method + " " + event.url + (event.tag.empty() ? "" : " tag " + quote(event.tag)));
+            output->line("http", event.method + " " + event.url +
+                                     (event.tag.empty() ? "" : " tag " + quote(event.tag)));
         } else if (event.succeeded) {
-            line("http", std::to_string(event.code) + " for " + event.method + " " + event.url + " (" +
-                             std::to_string(event.bodySize) + " bytes)");
+            output->line("http", std::to_string(event.code) + " for " + event.method + " " + event.url +
+                                     " (" + std::to_string(event.bodySize) + " bytes)");
         } else {
-            line("http", "failed " + event.method + " " + event.url);
+            output->line("http", "failed " + event.method + " " + event.url);
         }
     });
 }
@@ -84,12 +87,20 @@ Tracer::Tracer(std::ostream& out) : _out(out), _mainThread(std::this_thread::get
 Tracer::~Tracer() {
     HttpClient::setTraceObserver({});
     JavaBridge::getInstance()->setCallObserver({});
+    std::lock_guard<std::mutex> lock(_output->mutex);
+    _output->open = false;
 }
 
 void Tracer::line(const std::string& kind, const std::string& details) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _out << "trace " << _frame.load() << " " << kind << " " << details << "\n";
-    _out.flush();
+    _output->line(kind, details);
+}
+
+void Tracer::Output::line(const std::string& kind, const std::string& details) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!open)
+        return;
+    out << "trace " << frame.load() << " " << kind << " " << details << "\n";
+    out.flush();
 }
 
 void Tracer::poll() {

@@ -6,11 +6,13 @@
 // "shown" when it is visible in the running scene (the incoming one during a transition) and its text is
 // new or changed since the last poll.
 //
-// Java calls may come from any thread; lines are written under one lock.
+// Java calls may come from any thread; lines are written under one lock. A call already under way when the
+// tracer goes writes nothing: the observers share the output with the tracer, which closes it on the way out.
 #pragma once
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -31,7 +33,7 @@ public:
     Tracer& operator=(const Tracer&) = delete;
 
     // Main thread: the frame number the next lines carry.
-    void setFrame(unsigned frame) { _frame = frame; }
+    void setFrame(unsigned frame) { _output->frame = frame; }
     // Main thread: reports scene and label changes since the last poll.
     void poll();
 
@@ -41,9 +43,16 @@ public:
     static std::string quote(const std::string& text);
 
 private:
-    std::ostream& _out;
-    std::mutex _mutex;
-    std::atomic<unsigned> _frame{0};
+    struct Output {
+        explicit Output(std::ostream& o) : out(o) {}
+        std::mutex mutex;
+        std::ostream& out;
+        bool open = true;
+        std::atomic<unsigned> frame{0};
+        void line(const std::string& kind, const std::string& details);
+    };
+
+    std::shared_ptr<Output> _output;
     std::thread::id _mainThread;
     korrin2d::Scene* _scene = nullptr;
     bool _sceneSeen = false;
