@@ -1,5 +1,6 @@
 // A booted process for story tests that need the frame loop, HTTP answers or a process restart: the harness
-// with a bare application, a 640-unit-wide design on a 1080 x 1920 frame and an empty running scene. The
+// with a bare application, a 640-unit-wide design on a 1080 x 1920 frame, the language and audio managers
+// and an empty running scene. The
 // story's singletons start afresh with every world and at every restart.
 #pragma once
 
@@ -63,6 +64,9 @@ private:
         const korrin2d::Size frame = view->getFrameSize();
         view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
                                       korrin2d::ResolutionPolicy::SHOW_ALL);
+        // As the launch callback does: the resource search paths and the localisation table.
+        LanguageManager::getInstance();
+        AudioManager::getInstance();
         director->runWithScene(korrin2d::Scene::create());
         director->mainLoop(1.0f / 60);
         return true;
