@@ -196,6 +196,7 @@ TEST(GameData, ScenarioTitles) {
     }
     for (int r = 0; r < SCENARIO_MAX; ++r) {
         EXPECT_EQ(g_story_title_name[8][1][r], nullptr);
+        EXPECT_EQ(g_story_title_file[8][1][r], nullptr);
     }
 }
 
