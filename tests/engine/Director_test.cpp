@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +144,21 @@ TEST(Director, StoppedLoopRunsNoFrameAndTheFirstFrameAfterItGetsOneSixtieth) {
     EXPECT_EQ(dts, (std::vector<float>{0.02f, 1.0f / 60, 0.02f}));
     EXPECT_EQ(tasks, 1);
     EXPECT_EQ(director->getTotalFrames(), frames + 2);
+}
+
+TEST(Director, BadFrameTimesCountAsNoTime) {
+    EngineWorld world;
+    std::vector<float> dts;
+    auto* node = Node::create();
+    world.scene->addChild(node);
+    node->schedule([&](float dt) { dts.push_back(dt); }, "dt");
+    node->schedule([&](float) { dts.push_back(-1); }, 0.5f, "half");
+    for (float bad : {-0.5f, std::nanf(""), std::numeric_limits<float>::infinity()})
+        world.step(1, bad);
+    EXPECT_EQ(dts, (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(world.log.count("Director::mainLoop bad frame time"), 3u);
+    world.step(30);
+    EXPECT_EQ(dts.back(), -1) << "the timers still keep time";
 }
 
 TEST(Director, PauseHoldsUpdatesAndActionsButNotTheQueue) {

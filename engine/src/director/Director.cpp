@@ -1,5 +1,7 @@
 #include "korrin2d/director/Director.h"
 
+#include <cmath>
+
 #include "director/Director_internal.h"
 #include "korrin2d/actions/ActionManager.h"
 #include "korrin2d/base/AutoreleasePool.h"
@@ -227,6 +229,11 @@ bool Director::isEndRequested() const {
 void Director::mainLoop(float dt) {
     if (!_animating)
         return;
+    if (!(dt >= 0) || std::isinf(dt)) {
+        // A clock that stepped back (or garbage) must not run time backwards or poison the timers' sums.
+        log("Director::mainLoop bad frame time %f; using 0", static_cast<double>(dt));
+        dt = 0;
+    }
     if (_restartedAnimation) {
         // No time passed for the game while the loop was stopped.
         dt = kRestartFrameTime;

@@ -9,7 +9,8 @@
 //   6. the autorelease pool drain (the user-defaults store needs no flush here: each set is durable when it
 //      returns).
 // While the animation is stopped (background) mainLoop does nothing and no time accumulates; the first frame
-// after startAnimation() gets dt = 1/60 whatever the caller passes. While paused (pause()), steps 3 and 4 and
+// after startAnimation() gets dt = 1/60 whatever the caller passes. A negative or non-finite dt counts as 0
+// (logged). While paused (pause()), steps 3 and 4 and
 // the transition's progress wait; the other steps run.
 #pragma once
 
