@@ -28,9 +28,9 @@ bool isHuawei(const std::string& maker) {
     return upper == "HUAWEI";
 }
 
-std::unique_ptr<Tools::State> bannerSlot(uint32_t ssp, AdType type) {
+std::unique_ptr<Tools::State> bannerSlot(uint32_t ssp, int sspChoice, AdType type) {
     BannerConfig config;
-    AppConfigUtils::getAdId(static_cast<int>(ssp), type, config.unitId);
+    AppConfigUtils::getAdId(sspChoice, type, config.unitId);
     config.frameSize = BannerFrameSize0;
     config.width = 0;
     config.height = 0;
@@ -48,9 +48,9 @@ std::unique_ptr<Tools::State> bannerSlot(uint32_t ssp, AdType type) {
     return state;
 }
 
-std::unique_ptr<Tools::State> interstitialSlot(uint32_t ssp, AdType type) {
+std::unique_ptr<Tools::State> interstitialSlot(uint32_t ssp, int sspChoice, AdType type) {
     InterstitialConfig config;
-    AppConfigUtils::getAdId(static_cast<int>(ssp), type, config.unitId);
+    AppConfigUtils::getAdId(sspChoice, type, config.unitId);
     config.fullScreen = true;
     config.backgroundType = InterstitialBackground0;
     config.closeButtonType = InterstitialCloseButton0;
@@ -124,14 +124,14 @@ bool Provider::initialize(unsigned int queueSize) {
     // Groups in order: banners, the interstitial, the rewarded videos; each slot's first state holds its ad.
     std::vector<std::vector<Slot>> groups(3);
     if (headerBannerEnabled) {
-        groups[0].push_back({HeaderBanner, "header banner", bannerSlot(ssp, HeaderBanner)});
+        groups[0].push_back({HeaderBanner, "header banner", bannerSlot(ssp, sspChoice, HeaderBanner)});
     }
     if (footerBannerEnabled) {
-        groups[0].push_back({FooterBanner, "footer banner", bannerSlot(ssp, FooterBanner)});
+        groups[0].push_back({FooterBanner, "footer banner", bannerSlot(ssp, sspChoice, FooterBanner)});
     }
     if (storyInterstitialEnabled) {
         groups[1].push_back(
-            {StoryInterstitial, "story interstitial", interstitialSlot(ssp, StoryInterstitial)});
+            {StoryInterstitial, "story interstitial", interstitialSlot(ssp, sspChoice, StoryInterstitial)});
     }
     if (ticketRewardedVideoEnabled) {
         groups[2].push_back({TicketRewardedVideo, "ticket rewarded video",

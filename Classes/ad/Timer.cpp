@@ -31,6 +31,7 @@ bool Timer::start(unsigned int ms, Callback cb, void* data, bool repeating) {
     callback = std::move(cb);
     userData = data;
     repeat = repeating;
+    startedAt = Clock::nowNanos();
     stopRequested.store(false);
     try {
         thread.reset(new std::thread([this] { run(); }));
@@ -63,7 +64,6 @@ void Timer::run() {
         } catch (...) {
         }
     };
-    uint64_t startedAt = Clock::nowNanos();
     while (!stopRequested.load()) {
         const uint64_t now = Clock::nowNanos();
         const uint64_t elapsedMs = now >= startedAt ? (now - startedAt) / 1000000u : 0;

@@ -67,6 +67,9 @@ private:
     Callback callback;
     void* userData = nullptr;
     bool repeat = false;
+    // Taken by start() on the calling thread, so the delay counts from the start call and not from the
+    // moment the new thread first runs.
+    uint64_t startedAt = 0;
 };
 
 }  // namespace Tools
