@@ -26,11 +26,35 @@ T* make(F init) {
 // Time given to an ease-driven composite at t = 1: enough to finish whatever rounding left over.
 constexpr double kSeekSlack = 1.0;
 
-std::vector<FiniteTimeAction*> collect(FiniteTimeAction* first, va_list args) {
-    std::vector<FiniteTimeAction*> out;
+Vector<FiniteTimeAction*> collect(FiniteTimeAction* first, va_list args) {
+    Vector<FiniteTimeAction*> out;
     for (FiniteTimeAction* a = first; a; a = va_arg(args, FiniteTimeAction*))
-        out.push_back(a);
+        out.pushBack(a);
     return out;
+}
+
+// The shared pieces of the two composites (Sequence, Spawn).
+template <class Group>
+Group* groupOfTwo(FiniteTimeAction* first, FiniteTimeAction* second) {
+    Vector<FiniteTimeAction*> actions;
+    if (first)
+        actions.pushBack(first);
+    if (second)
+        actions.pushBack(second);
+    return Group::create(actions);
+}
+
+template <class Group>
+Group* cloneGroup(const std::vector<FiniteTimeAction*>& actions) {
+    Vector<FiniteTimeAction*> copies;
+    for (FiniteTimeAction* a : actions)
+        copies.pushBack(a->clone());
+    return Group::create(copies);
+}
+
+void releaseAll(const std::vector<FiniteTimeAction*>& actions) {
+    for (FiniteTimeAction* a : actions)
+        a->release();
 }
 
 }  // namespace
@@ -313,11 +337,8 @@ DelayTime* DelayTime::clone() const {
 Sequence* Sequence::create(FiniteTimeAction* action, ...) {
     va_list args;
     va_start(args, action);
-    std::vector<FiniteTimeAction*> list = collect(action, args);
+    Vector<FiniteTimeAction*> actions = collect(action, args);
     va_end(args);
-    Vector<FiniteTimeAction*> actions;
-    for (auto* a : list)
-        actions.pushBack(a);
     return create(actions);
 }
 
@@ -334,24 +355,15 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
-    Vector<FiniteTimeAction*> actions;
-    if (first)
-        actions.pushBack(first);
-    if (second)
-        actions.pushBack(second);
-    return create(actions);
+    return groupOfTwo<Sequence>(first, second);
 }
 
 Sequence* Sequence::clone() const {
-    Vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* a : _actions)
-        copies.pushBack(a->clone());
-    return create(copies);
+    return cloneGroup<Sequence>(_actions);
 }
 
 Sequence::~Sequence() {
-    for (FiniteTimeAction* a : _actions)
-        a->release();
+    releaseAll(_actions);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -430,11 +442,8 @@ void Sequence::update(float t) {
 Spawn* Spawn::create(FiniteTimeAction* action, ...) {
     va_list args;
     va_start(args, action);
-    std::vector<FiniteTimeAction*> list = collect(action, args);
+    Vector<FiniteTimeAction*> actions = collect(action, args);
     va_end(args);
-    Vector<FiniteTimeAction*> actions;
-    for (auto* a : list)
-        actions.pushBack(a);
     return create(actions);
 }
 
@@ -451,24 +460,15 @@ Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) {
 }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
-    Vector<FiniteTimeAction*> actions;
-    if (first)
-        actions.pushBack(first);
-    if (second)
-        actions.pushBack(second);
-    return create(actions);
+    return groupOfTwo<Spawn>(first, second);
 }
 
 Spawn* Spawn::clone() const {
-    Vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* a : _actions)
-        copies.pushBack(a->clone());
-    return create(copies);
+    return cloneGroup<Spawn>(_actions);
 }
 
 Spawn::~Spawn() {
-    for (FiniteTimeAction* a : _actions)
-        a->release();
+    releaseAll(_actions);
 }
 
 void Spawn::startWithTarget(Node* target) {
