@@ -8,7 +8,11 @@
 
 #include "core/AppConfig.h"
 #include "core/AudioManager.h"
+#include "core/DataTable.h"
 #include "core/LanguageManager.h"
+#include "core/NewAppTitleManager.h"
+#include "core/ReviewMsgManager.h"
+#include "core/TimeManager.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/GLView.h"
 #include "korrin2d/events/EventDispatcher.h"
@@ -28,6 +32,7 @@ public:
                 LanguageManager::destroyInstance();
                 AudioManager::destroyInstance();
                 AppConfig::destroyInstance();
+                destroyTimeAndLists();
                 korrin2d::Device::reset();
             });
             return true;
@@ -36,6 +41,7 @@ public:
         LanguageManager::destroyInstance();
         AudioManager::destroyInstance();
         AppConfig::destroyInstance();
+        destroyTimeAndLists();
         korrin2d::Device::reset();
         EXPECT_TRUE(harness.boot());
         scene = harness.runningScene();
@@ -46,6 +52,7 @@ public:
         LanguageManager::destroyInstance();
         AudioManager::destroyInstance();
         AppConfig::destroyInstance();
+        destroyTimeAndLists();
         korrin2d::Device::reset();
     }
 
@@ -65,6 +72,15 @@ public:
     korrin2d::Scene* scene = nullptr;
 
 private:
+    // The synchronised clock and the remote lists; the time-zone offset goes back to Japan time.
+    static void destroyTimeAndLists() {
+        TimeManager::destroyInstance();
+        NewAppTitleManager::destroyInstance();
+        ReviewMsgManager::destroyInstance();
+        DataTable::destroyInstance();
+        NtpManager::timezone_diff = 540;
+    }
+
     static testing_support::HarnessOptions options(Resources resources) {
         testing_support::HarnessOptions out;
         out.sampleResources = resources == Resources::Sample;
