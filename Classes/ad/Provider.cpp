@@ -115,7 +115,14 @@ bool Provider::initialize(unsigned int queueSize) {
         return initialized.load();
     }
     setUpRan = true;
+    try {
+        return setUp(queueSize);
+    } catch (...) {
+        return false;
+    }
+}
 
+bool Provider::setUp(unsigned int queueSize) {
     const int sspChoice = AppConfigUtils::getAdSspType();
     // The network of the ad objects: 0 AdGeneration, any other choice AdMob (whose unit ids then stay empty
     // for a choice other than 1, since the configuration knows no such network).
@@ -160,7 +167,8 @@ bool Provider::initialize(unsigned int queueSize) {
     try {
         for (size_t g = 0; g < groups.size(); ++g) {
             for (Slot& slot : groups[g]) {
-                if (!dispatchers[slot.type]->start(queues[slot.type], std::move(slot.first))) {
+                // Look-ups only: the maps are read by report threads from here on.
+                if (!dispatchers.at(slot.type)->start(queues.at(slot.type), std::move(slot.first))) {
                     throw std::runtime_error(kGroupFailures[g]);
                 }
             }

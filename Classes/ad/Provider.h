@@ -77,6 +77,7 @@ protected:
 private:
     using Queue = Tools::EventQueue<Command>;
 
+    bool setUp(unsigned int queueSize);
     // Queues a request; throws when not initialised, for a slot without a queue, or on a refused push.
     void request(AdType slot, const Command& command);
     // Queues a report or a timer command; drops it quietly when the slot has no queue (yet).

@@ -118,6 +118,7 @@ struct Network {
     const char* cls;
     JavaArgs header;
     JavaArgs video;
+    bool asksMaker;
 };
 
 class ProviderNetworks : public ProviderSetUp, public ::testing::WithParamInterface<Network> {};
@@ -138,18 +139,20 @@ TEST_P(ProviderNetworks, SetsTheSlotsUpWithTheConfiguredNetwork) {
     EXPECT_EQ(korrin2d::JavaBridge::getInstance()->countCalls(other, "initializeBanner"), 0u);
     ASSERT_TRUE(adtest::waitUntil(
         [&] { return korrin2d::JavaBridge::getInstance()->countCalls(n.cls, "initializeBanner") == 2; }));
+    EXPECT_EQ(korrin2d::JavaBridge::getInstance()->countCalls(kActivity, "getDeviceManufacturer") > 0,
+              n.asksMaker);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Config, ProviderNetworks,
     ::testing::Values(Network{"AdGenerationIgnoresTheMaker", 0, "HUAWEI", kAdg,
-                              JavaArgs{0, "11", 0, 0, 0, 1.0, true}, JavaArgs{5, "15", 60}},
+                              JavaArgs{0, "11", 0, 0, 0, 1.0, true}, JavaArgs{5, "15", 60}, false},
                       Network{"AdmobOnHuaweiInAnyCase", 1, "hUaWeI", kAdmob,
-                              JavaArgs{0, "m-h", 0, 0, 0, 1.0, true}, JavaArgs{5, "app-1", "hw-t", 60}},
+                              JavaArgs{0, "m-h", 0, 0, 0, 1.0, true}, JavaArgs{5, "app-1", "hw-t", 60}, true},
                       Network{"AdmobElsewhere", 1, "Simulator", kAdmob,
-                              JavaArgs{0, "m-h", 0, 0, 0, 1.0, true}, JavaArgs{5, "app-1", "m-t", 60}},
+                              JavaArgs{0, "m-h", 0, 0, 0, 1.0, true}, JavaArgs{5, "app-1", "m-t", 60}, true},
                       Network{"UnknownNetworkBuildsAdmobWithoutIds", 2, "HUAWEI", kAdmob,
-                              JavaArgs{0, "", 0, 0, 0, 1.0, true}, JavaArgs{5, "app-1", "", 60}}),
+                              JavaArgs{0, "", 0, 0, 0, 1.0, true}, JavaArgs{5, "app-1", "", 60}, false}),
     [](const ::testing::TestParamInfo<Network>& info) { return std::string(info.param.name); });
 
 // A second set-up does nothing: the running workers stay as they are.
