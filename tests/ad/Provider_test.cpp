@@ -194,3 +194,33 @@ TEST_F(ProviderSetUp, SideStoryVideoFoldsIntoTheTicketSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reports that arrive while the set-up is still entering slots are dropped or queued, never raced.
+TEST_F(ProviderSetUp, ReportsDuringTheSetUpAreSafe) {
+    configure(0, "x");
+    provider = Ad::ProviderAccess::make();
+    Ad::Provider* p = provider.get();
+    std::atomic<bool> done{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([p, &done, t] {
+            int rounds = 0;
+            while (!done.load() || rounds < 100) {
+                p->onUpdateBannerStatus(static_cast<Ad::AdType>(t % 2), false, 9999);
+                p->onClosedInterstitial(Ad::StoryInterstitial);
+                p->onClosedRewardedVideo(Ad::SideStoryRewardedVideo);
+                p->onTimer(static_cast<Ad::AdType>(t), 0);
+                ++rounds;
+            }
+        });
+    }
+    EXPECT_TRUE(p->initialize(10));
+    done = true;
+    for (auto& th : threads)
+        th.join();
+    EXPECT_TRUE(p->showBanner(Ad::HeaderBanner));
+}
+
+}  // namespace
