@@ -15,7 +15,9 @@
 #include "core/NtpManager.h"
 #include "korrin2d/scene/Node.h"
 
-class TimeManager : public NtpNowTimeCallBack, public korrin2d::Node {
+// The node is the first base so that the engine's member selectors (notification, schedule) need no
+// pointer adjustment.
+class TimeManager : public korrin2d::Node, public NtpNowTimeCallBack {
 public:
     static constexpr float kSyncInterval = 300.0f;
     static constexpr const char* kForegroundEvent = "EVENT_WINDOW_FOREGROUND";
