@@ -12,6 +12,7 @@
 #include "korrin2d/files/FileUtils.h"
 #include "korrin2d/network/HttpClient.h"
 #include "peers/HttpPeer.h"
+#include "peers/StaticFileHost.h"
 
 namespace {
 
@@ -144,4 +145,15 @@ TEST_F(NewAppTitleManagerTest, DownloadsAppendAndABadLineEmptiesTheList) {
     EXPECT_FALSE(download());
     EXPECT_EQ(records(), 0u);
     EXPECT_FALSE(announced());
+}
+
+TEST_F(NewAppTitleManagerTest, TheSampleListOfTheStaticFileHostAnnouncesAnApp) {
+    peers::StaticFileHost host(std::string(SORELUNE_SOURCE_DIR) + "/resources/peer");
+    ASSERT_GT(host.start(), 0);
+    AppConfig::setHostUrl(host.baseUrl());
+    synchronise();
+    EXPECT_FALSE(NewAppTitleManager::getInstance()->getList().empty());
+    EXPECT_TRUE(announced());
+    korrin2d::HttpClient::destroyInstance();
+    host.stop();
 }
