@@ -5,7 +5,7 @@
 #include "korrin2d/director/Director.h"
 #include "korrin2d/scene/Scene.h"
 #include "korrin2d/scene/Sprite.h"
-#include "stubs/AdManager.h"
+#include "ad/AdManager.h"
 
 using korrin2d::Color4B;
 using korrin2d::Rect;

@@ -3,7 +3,7 @@
 #include "korrin2d/base/Log.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/scene/Scene.h"
-#include "stubs/AdManager.h"
+#include "ad/AdManager.h"
 
 using korrin2d::Color4B;
 using korrin2d::Size;

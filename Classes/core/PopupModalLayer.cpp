@@ -9,7 +9,7 @@
 #include "korrin2d/director/Director.h"
 #include "korrin2d/scene/Label.h"
 #include "korrin2d/scene/Sprite.h"
-#include "stubs/AdManager.h"
+#include "ad/AdManager.h"
 
 using korrin2d::Color3B;
 using korrin2d::Color4B;

@@ -3,7 +3,7 @@
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "story/EventUtils.h"
-#include "stubs/TimeManager.h"
+#include "core/TimeManager.h"
 
 namespace {
 const char* const kIsNewEvent = "is_new_event";

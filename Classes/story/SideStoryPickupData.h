@@ -6,7 +6,7 @@
 #include <string>
 
 #include "korrin2d/scene/Node.h"
-#include "stubs/NtpManager.h"
+#include "core/NtpManager.h"
 
 class SideStoryPickupData : public korrin2d::Node {
 public:

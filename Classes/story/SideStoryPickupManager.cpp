@@ -6,7 +6,7 @@
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/network/HttpRequest.h"
 #include "korrin2d/network/HttpResponse.h"
-#include "stubs/TimeManager.h"
+#include "core/TimeManager.h"
 
 namespace {
 

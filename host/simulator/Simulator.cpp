@@ -17,14 +17,11 @@
 #include "korrin2d/files/TextureCache.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/platform/Exit.h"
+#include "core/AppConfig.h"
+#include "core/NtpManager.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "simulator/DemoApp.h"
 #include "simulator/Tracer.h"
-
-#if __has_include("core/AppConfig.h")
-#include "core/AppConfig.h"
-#define SIMULATOR_HAS_APP_CONFIG 1
-#endif
 
 namespace simulator {
 
@@ -146,10 +143,9 @@ bool Simulator::start() {
     _out << "simulator: static-file host " << _peers.staticFileHost().baseUrl() << " serving " << peerData
          << "\n";
     _out << "simulator: time service " << _peers.timeService().baseUrl() << "\n";
-#ifdef SIMULATOR_HAS_APP_CONFIG
-    // The deployment's static-file host, which the system reads from here.
+    // The deployment's static-file host and time service, which the system reads from here.
     AppConfig::setHostUrl(_settings.get(host::HostSettings::kStaticHostUrl));
-#endif
+    NtpManager::setTimeServiceHost(_settings.get(host::HostSettings::kTimeServiceUrl));
     _out << "simulator: host settings point at " << _settings.get(host::HostSettings::kStaticHostUrl)
          << " (static files) and " << _settings.get(host::HostSettings::kTimeServiceUrl) << " (time)\n";
 
@@ -236,9 +232,8 @@ int Simulator::finish() {
     korrin2d::TextureCache::destroyInstance();
     korrin2d::FileUtils::destroyInstance();
     _peers.stop();
-#ifdef SIMULATOR_HAS_APP_CONFIG
     AppConfig::setHostUrl(AppConfig::kDefaultHostUrl);
-#endif
+    NtpManager::setTimeServiceHost(NtpManager::kDefaultTimeServiceHost);
     _tracer.reset();
     korrin2d::platform::setExitObserver({});
     korrin2d::platform::clearEndRequest();

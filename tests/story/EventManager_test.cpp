@@ -7,7 +7,7 @@
 #include "StoryWorld.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "story/EventUtils.h"
-#include "stubs/TimeManager.h"
+#include "core/TimeManager.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "korrin2d/network/HttpClient.h"
 #include "peers/StaticFileHost.h"
 #include "story/SideStoryPickupData.h"
-#include "stubs/TimeManager.h"
+#include "core/TimeManager.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "core/AudioManager.h"
 #include "core/LanguageManager.h"
+#include "core/TimeManager.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/GLView.h"
 #include "korrin2d/scene/Scene.h"
@@ -48,6 +49,7 @@ private:
         SideStoryPickupManager::destroyInstance();
         TicketManager::destroyInstance();
         TicketPieceManager::destroyInstance();
+        TimeManager::destroyInstance();
         LanguageManager::destroyInstance();
         AudioManager::destroyInstance();
     }
