@@ -6,24 +6,7 @@
 #include "core/Utility.h"
 #include "korrin2d/base/Log.h"
 
-namespace {
-
-// The value of the leading decimal digits; 0 without any. Saturates at INT_MAX.
-int leadingNumber(const std::string& word) {
-    long long value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') {
-            break;
-        }
-        value = value * 10 + (c - '0');
-        if (value > INT_MAX) {
-            return INT_MAX;
-        }
-    }
-    return static_cast<int>(value);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ReviewMsgData* ReviewMsgData::parse(const std::string& text) {
     const std::vector<std::string> fields = split(text, '\t');

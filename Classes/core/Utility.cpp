@@ -1,5 +1,7 @@
 #include "core/Utility.h"
 
+#include <climits>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +19,20 @@ std::vector<std::string> split(const std::string& text, char sep) {
         pieces.push_back(piece);
     }
     return pieces;
+}
+
+int leadingNumber(const std::string& word) {
+    long long value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX) {
+            return INT_MAX;
+        }
+    }
+    return static_cast<int>(value);
 }
 
 std::string trim(const std::string& text, const char* chars) {

@@ -18,6 +18,8 @@ struct ad_movie_ecpm_info {
 
 std::vector<std::string> split(const std::string& text, char sep);
 std::string trim(const std::string& text, const char* chars);
+// The value of the leading decimal digits of a word; 0 when it starts with none. Saturates at INT_MAX.
+int leadingNumber(const std::string& word);
 // Every occurrence of `from`, left to right, replaced by `to`; the inserted text is not scanned again. An
 // empty `from` leaves the text as it is.
 std::string replace(std::string text, std::string from, std::string to);

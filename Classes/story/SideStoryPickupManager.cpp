@@ -1,6 +1,8 @@
 #include "story/SideStoryPickupManager.h"
 
 #include "core/AppConfig.h"
+#include "core/RemoteTextList.h"
+#include "core/TimeUtils.h"
 #include "core/Utility.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/network/HttpClient.h"
@@ -12,17 +14,6 @@ namespace {
 
 constexpr long kStatusOk = 200;
 SideStoryPickupManager* s_instance = nullptr;
-
-__time_st timeStOf(const std::tm& t) {
-    __time_st out;
-    out.year = t.tm_year + 1900;
-    out.month = t.tm_mon + 1;
-    out.day = t.tm_mday;
-    out.hour = t.tm_hour;
-    out.minute = t.tm_min;
-    out.second = t.tm_sec;
-    return out;
-}
 
 }  // namespace
 
@@ -83,21 +74,12 @@ void SideStoryPickupManager::onDownloadCallBack(korrin2d::HttpClient* client,
 }
 
 void SideStoryPickupManager::readLines(const std::string& text) {
-    for (const std::string& raw : split(text, '\n')) {
-        if (raw.empty()) {
-            break;
-        }
-        if (raw[0] == '#') {
-            continue;
-        }
-        const std::string line = trim(raw, " ");
-        if (line.empty()) {
-            continue;
-        }
+    RemoteTextList::readLines(text, [this](const std::string& line) {
         SideStoryPickupData* data = SideStoryPickupData::parse(line);
         korrin2d::log("SideStoryPickupManager %s", data->toString().c_str());
         m_list.push_back(data);
-    }
+        return true;
+    });
 }
 
 bool SideStoryPickupManager::getSideStoryPickupList(std::vector<SideStoryPickupData*>& list) {
@@ -105,7 +87,7 @@ bool SideStoryPickupManager::getSideStoryPickupList(std::vector<SideStoryPickupD
         return false;
     }
     list.clear();
-    const __time_st now = timeStOf(TimeManager::getInstance()->getTime());
+    const __time_st now = toTimeSt(TimeManager::getInstance()->getTime());
     for (SideStoryPickupData* data : m_list) {
         if (data->isEnable(now)) {
             list.push_back(data);
