@@ -22,8 +22,8 @@ protected:
     EngineTest()
         : harness(Harness::launching([] {
                       auto* director = korrin2d::Director::getInstance();
-                      director->getOpenGLView()->setDesignResolutionSize(640, 1136,
-                                                                         korrin2d::ResolutionPolicy::SHOW_ALL);
+                      director->getOpenGLView()->setDesignResolutionSize(
+                          640, 1136, korrin2d::ResolutionPolicy::SHOW_ALL);
                       director->runWithScene(korrin2d::Scene::create());
                       return true;
                   }),
