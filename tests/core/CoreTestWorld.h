@@ -19,7 +19,7 @@
 #include "korrin2d/files/FileUtils.h"
 #include "korrin2d/platform/Device.h"
 #include "korrin2d/scene/Scene.h"
-#include "support/Harness.h"
+#include "harness/Harness.h"
 
 class CoreTestWorld {
 public:

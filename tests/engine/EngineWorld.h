@@ -10,7 +10,7 @@
 #include "korrin2d/director/GLView.h"
 #include "korrin2d/events/EventDispatcher.h"
 #include "korrin2d/scene/Scene.h"
-#include "support/Harness.h"
+#include "harness/Harness.h"
 
 namespace engine_test {
 

@@ -16,7 +16,7 @@
 #include "story/SideStoryPickupManager.h"
 #include "story/TicketManager.h"
 #include "story/TicketPieceManager.h"
-#include "support/Harness.h"
+#include "harness/Harness.h"
 
 class StoryWorld {
 public:

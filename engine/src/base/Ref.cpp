@@ -3,11 +3,28 @@
 #include <cassert>
 
 #include "korrin2d/base/AutoreleasePool.h"
+#include "korrin2d/base/WeakRef.h"
 
 namespace korrin2d {
 
 Ref::Ref() = default;
-Ref::~Ref() = default;
+Ref::~Ref() {
+    if (detail::WeakControl* control = _weakControl.load(std::memory_order_acquire)) {
+        control->alive.store(false, std::memory_order_release);
+        control->drop();
+    }
+}
+
+detail::WeakControl* Ref::weakControl() const {
+    detail::WeakControl* control = _weakControl.load(std::memory_order_acquire);
+    if (control)
+        return control;
+    auto* fresh = new detail::WeakControl();
+    if (_weakControl.compare_exchange_strong(control, fresh, std::memory_order_acq_rel))
+        return fresh;
+    delete fresh;  // another thread made one first
+    return control;
+}
 
 void Ref::retain() {
     assert(_referenceCount > 0);

@@ -48,4 +48,14 @@ GLContextAttrs Application::getGLContextAttrs() {
     return s_contextAttrs;
 }
 
+bool hasSystemApplication() {
+    return &createSystemApplication != nullptr;
+}
+
+std::unique_ptr<Application> makeSystemApplication() {
+    if (!hasSystemApplication())
+        return nullptr;
+    return std::unique_ptr<Application>(createSystemApplication());
+}
+
 }  // namespace korrin2d

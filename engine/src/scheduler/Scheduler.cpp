@@ -14,6 +14,10 @@
 #include <unordered_map>
 
 #include "korrin2d/base/Log.h"
+#include "korrin2d/director/Director.h"
+#include "korrin2d/director/Transition.h"
+#include "korrin2d/scene/Node.h"
+#include "korrin2d/scene/Scene.h"
 
 namespace korrin2d {
 
@@ -407,6 +411,45 @@ void Scheduler::performFunctionInMainThread(std::function<void()> function) {
         return;
     std::lock_guard<std::mutex> lock(_performMutex);
     _functionsToPerform.push_back(std::move(function));
+}
+
+bool Scheduler::isGuardedTargetLive(const WeakRef<Ref>& owner) {
+    Ref* object = owner.get();
+    if (!object)
+        return false;
+    auto* node = dynamic_cast<Node*>(object);
+    if (!node)
+        return true;
+    if (!node->isRunning())  // taken off its scene, or never shown
+        return false;
+    Node* root = node;
+    while (root->getParent())
+        root = root->getParent();
+    auto* scene = dynamic_cast<Scene*>(root);
+    if (!scene)
+        return true;
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (scene == running)
+        return true;
+    if (auto* transition = dynamic_cast<TransitionScene*>(running))
+        return scene == transition->getInScene();
+    return false;
+}
+
+void Scheduler::performFunctionInMainThread(WeakRef<Ref> owner, std::function<void()> function,
+                                            const char* what) {
+    if (!function)
+        return;
+    std::string label = what ? what : "";
+    performFunctionInMainThread([owner = std::move(owner), function = std::move(function), label]() {
+        if (isGuardedTargetLive(owner)) {
+            function();
+            return;
+        }
+        log("Scheduler::performFunctionInMainThread dropped %s: its %s",
+            label.empty() ? "work" : label.c_str(),
+            owner.get() ? "screen is no longer shown" : "target was freed");
+    });
 }
 
 void Scheduler::runFunctionsToBePerformedInMainThread() {

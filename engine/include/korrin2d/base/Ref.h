@@ -2,7 +2,13 @@
 // autorelease() hands that reference to the current frame's pool, which releases it when the frame ends.
 #pragma once
 
+#include <atomic>
+
 namespace korrin2d {
+
+namespace detail {
+struct WeakControl;
+}
 
 class Ref {
 public:
@@ -12,12 +18,18 @@ public:
     unsigned int getReferenceCount() const { return _referenceCount; }
 
     virtual ~Ref();
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    // The control block of this object's weak references (see WeakRef.h), made on first use.
+    detail::WeakControl* weakControl() const;
 
 protected:
     Ref();
 
 private:
     unsigned int _referenceCount = 1;
+    mutable std::atomic<detail::WeakControl*> _weakControl{nullptr};
 };
 
 // Two-phase construction: allocate, init(args...), autorelease; a failed init destroys the object.

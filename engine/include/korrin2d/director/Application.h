@@ -3,6 +3,8 @@
 // foreground callbacks as the platform reports them; all on the main thread.
 #pragma once
 
+#include <memory>
+
 namespace korrin2d {
 
 struct GLContextAttrs {
@@ -39,5 +41,12 @@ public:
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
 };
+
+// The start-up hook. The system defines createSystemApplication() (its one application object); the engine
+// refers to it weakly, so programs without the system link too. Hosts make the application object through
+// makeSystemApplication(), which is null when no system is linked.
+Application* createSystemApplication() __attribute__((weak));
+bool hasSystemApplication();
+std::unique_ptr<Application> makeSystemApplication();
 
 }  // namespace korrin2d

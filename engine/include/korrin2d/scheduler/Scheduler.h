@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "korrin2d/base/Ref.h"
+#include "korrin2d/base/WeakRef.h"
 
 namespace korrin2d {
 
@@ -65,6 +66,16 @@ public:
     // Thread-safe: queues `function` for the main thread. The queue is drained once at the start of each
     // frame; functions posted while draining run on the next frame.
     void performFunctionInMainThread(std::function<void()> function);
+    // The guarded form, for work posted for an object: at the drain `function` runs only while `owner`
+    // lives and, when the owner is a node, only while it is running and, on a scene (a screen or a popup),
+    // while that scene is the running one (during a transition, the incoming one): work never acts on a
+    // freed, removed or replaced screen. A manager node marked running on no scene only has to live. Dropped
+    // work leaves a log line naming `what`. Make the weak reference on the main thread, where the owner is
+    // made, and post from any thread.
+    void performFunctionInMainThread(WeakRef<Ref> owner, std::function<void()> function,
+                                     const char* what = "");
+    // Whether `owner` would still receive guarded work now (main thread).
+    static bool isGuardedTargetLive(const WeakRef<Ref>& owner);
     void runFunctionsToBePerformedInMainThread();
     size_t pendingMainThreadFunctions() const;
 

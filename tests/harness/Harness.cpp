@@ -1,4 +1,4 @@
-#include "support/Harness.h"
+#include "harness/Harness.h"
 
 #include <gtest/gtest.h>
 

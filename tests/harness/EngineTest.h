@@ -7,7 +7,7 @@
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/GLView.h"
 #include "korrin2d/scene/Scene.h"
-#include "support/Harness.h"
+#include "harness/Harness.h"
 
 namespace testing_support {
 
