@@ -479,6 +479,7 @@ TEST_F(UserDefault, SetsNeverSyncTheDiskThemselves) {
     Store* again = Store::getInstance();
     EXPECT_EQ(again->getIntegerForKey("key_499"), 2999);
     EXPECT_EQ(again->getIntegerForKey("key_0"), 2500);
+    Store::destroyInstance();  // before the counting file system goes
 }
 
 // One damaged page costs the rows on it, not the whole store.
