@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <charconv>
@@ -44,6 +45,7 @@ constexpr int kCheckpointPages = 1000;
 // A log this long means the background checkpoint cannot keep up with a burst of sets (it only completes
 // when it catches up with the writer): the set that crosses it checkpoints itself, as a bound.
 constexpr int kCheckpointPagesAtMost = 10000;
+constexpr int kCheckpointPauseMs = 100;
 // After a complete checkpoint the log file is cut back to this size when it restarts.
 constexpr int kLogSizeLimit = kCheckpointPages * 4096;
 
@@ -183,9 +185,12 @@ struct UserDefault::Checkpointer {
         thread.join();
     }
 
+    // Called by every commit while the log is long: only the first call of a round wakes the thread.
     void request() {
         {
             std::lock_guard<std::mutex> lock(mutex);
+            if (wanted)
+                return;
             wanted = true;
         }
         wake.notify_one();
@@ -225,6 +230,10 @@ struct UserDefault::Checkpointer {
             int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             if (rc != SQLITE_OK && rc != SQLITE_BUSY)
                 log("UserDefault::checkpoint failed: %s", sqlite3_errmsg(db));
+            // A pause between checkpoints: during a burst of sets back-to-back checkpoints only keep the disk
+            // busy under the writer.
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait_for(lock, std::chrono::milliseconds(kCheckpointPauseMs), [this] { return quit; });
         }
         sqlite3_close(db);
     }
