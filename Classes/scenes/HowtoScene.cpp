@@ -15,7 +15,7 @@
 #include "korrin2d/scene/Scene.h"
 #include "korrin2d/scene/Sprite.h"
 #include "stubs/DownloadConfirmPopup.h"
-#include "stubs/TitleScene.h"
+#include "scenes/TitleScene.h"
 
 using korrin2d::Color3B;
 using korrin2d::Color4B;

@@ -20,7 +20,7 @@
 #include "korrin2d/scene/Sprite.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "scenes/HowtoScene.h"
-#include "stubs/TitleScene.h"
+#include "scenes/TitleScene.h"
 #include "story/EventManager.h"
 #include "story/EventUtils.h"
 #include "story/GameData.h"

@@ -20,7 +20,7 @@
 #include "stubs/OpeningScene.h"
 #include "stubs/SImageDLManager.h"
 #include "stubs/StartPageScene.h"
-#include "stubs/TitleScene.h"
+#include "scenes/TitleScene.h"
 
 using korrin2d::Color3B;
 using korrin2d::Color4B;

@@ -23,15 +23,20 @@
 #include "korrin2d/platform/JavaBridge.h"
 #include "korrin2d/scene/Scene.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "core/AppConfig.h"
+#include "core/NewAppTitleManager.h"
+#include "core/TimeManager.h"
+#include "korrin2d/files/FileUtils.h"
 #include "story/EventManager.h"
 #include "story/TicketManager.h"
+#include "story/TicketPieceManager.h"
 
 class ScenesWorld {
 public:
     using Configure = std::function<void(host::HostSettings&)>;
 
-    explicit ScenesWorld(Configure configure = nullptr)
-        : harness(testing_support::Harness::launching([this] { return launch(); }), options()) {
+    explicit ScenesWorld(Configure configure = nullptr, korrin2d::Size frame = korrin2d::Size(1080, 1920))
+        : harness(testing_support::Harness::launching([this] { return launch(); }), options(frame)) {
         settings.set(host::HostSettings::kAdReportDelayMs, "0");
         if (configure)
             configure(settings);
@@ -86,6 +91,13 @@ public:
         return scene->getChildren().at(0)->getClassName();
     }
 
+    // Accepts the shipped sample configuration as if the opening had fetched it.
+    void loadSampleConfig() {
+        const std::string text = korrin2d::FileUtils::getInstance()->getStringFromFile(
+            std::string(SORELUNE_SOURCE_DIR) + "/resources/peer/quellbay/app/sorelune/conf/app_android.conf");
+        EXPECT_EQ(AppConfig::getInstance()->acceptText(text), 0);
+    }
+
     javahost::JavaHost& java() { return *javahost::JavaHost::getInstance(); }
     korrin2d::UserDefault* store() const { return harness.store(); }
     // The effects played since the last call, by file.
@@ -102,9 +114,10 @@ public:
     testing_support::Harness harness;
 
 private:
-    static testing_support::HarnessOptions options() {
+    static testing_support::HarnessOptions options(korrin2d::Size frame) {
         testing_support::HarnessOptions out;
         out.sampleResources = true;
+        out.frameSize = frame;
         return out;
     }
 
@@ -140,5 +153,9 @@ private:
         AdManager::destroyInstance();
         EventManager::destroyInstance();
         TicketManager::destroyInstance();
+        TicketPieceManager::destroyInstance();
+        TimeManager::destroyInstance();
+        NewAppTitleManager::destroyInstance();
+        AppConfig::destroyInstance();
     }
 };
