@@ -81,7 +81,7 @@ TEST_F(SimulatorRun, RunsItsFramesAndTracesWhatTheDemoShowsAndCalls) {
     EXPECT_TRUE(has(text, "frame 720x1280")) << text;
     EXPECT_TRUE(has(text, "ran 20 frame(s)")) << text;
     // At launch (frame 0): the scene, its labels, the Java call and the request.
-    EXPECT_TRUE(has(text, "trace 0 scene Scene \"simulator demo\" layer tag 100\n")) << text;
+    EXPECT_TRUE(has(text, "trace 0 scene Scene \"simulator demo\" layer tag 100 DemoLayer\n")) << text;
     EXPECT_TRUE(has(text, "trace 0 label \"Sorelune simulator\"\n")) << text;
     EXPECT_TRUE(has(text, "trace 0 label \"Java part: version code 1\"\n")) << text;
     EXPECT_TRUE(has(text, "trace 0 java jp/co/velnari/game/MainActivity.getVersionCode()I ()\n")) << text;
