@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/LabelAttributedTTF.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/Transition.h"
 #include "korrin2d/events/NotificationCenter.h"
@@ -124,6 +125,18 @@ void Tracer::poll() {
     for (Label* label : labels) {
         const std::string& text = label->getString();
         auto before = _labels.find(label);
+        // The story's typewriter label: said once its whole text is shown.
+        if (auto* typed = dynamic_cast<LabelAttributedTTF*>(label)) {
+            const bool complete = typed->getIsAllCharDisplayed() && text == typed->getFullText();
+            if (!complete) {
+                now.emplace(label, before == _labels.end() ? std::string() : before->second);
+                continue;
+            }
+            if ((before == _labels.end() || before->second != text) && !text.empty())
+                line("label", quote(text));
+            now.emplace(label, text);
+            continue;
+        }
         const bool seen = before != _labels.end();
         const bool changed = !seen || before->second != text;
         // A text typed out piece by piece is said once, when a poll finds it no longer growing.

@@ -13,6 +13,7 @@
 
 #include "core/AppConfig.h"
 #include "core/HostConfig.h"
+#include "core/LabelAttributedTTF.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/files/FileUtils.h"
@@ -260,6 +261,21 @@ TEST_F(SimulatorRun, TracesNotificationsAndTypedTextOnce) {
     EXPECT_FALSE(has(text, " label \"Hello\"\n")) << text;
     EXPECT_FALSE(has(text, " label \"H\"\n")) << text;
     EXPECT_EQ(text.find(" label \"Hello there\""), text.rfind(" label \"Hello there\""));
+
+    // The story's typewriter, two characters every second frame: said once, whole, when complete.
+    LabelAttributedTTF* typed = LabelAttributedTTF::create("", "", 24);
+    ASSERT_NE(typed, nullptr);
+    typed->initKeyWordsVisualInfo();
+    typed->setText("Typed out slowly");
+    typed->setDispSpeed(2);
+    korrin2d::Director::getInstance()->getRunningScene()->addChild(typed);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(sim.step());
+    const std::string after = out.str();
+    EXPECT_TRUE(typed->getIsAllCharDisplayed());
+    EXPECT_TRUE(has(after, " label \"Typed out slowly\"\n")) << after;
+    EXPECT_EQ(after.find(" label \"Typed out slowly\""), after.rfind(" label \"Typed out slowly\""));
+    EXPECT_EQ(after.find(" label \"Ty"), after.rfind(" label \"Ty")) << after;  // no part traced
     EXPECT_EQ(sim.finish(), simulator::kOk);
 }
 
