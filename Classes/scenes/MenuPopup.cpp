@@ -4,6 +4,7 @@
 
 #include "core/AudioManager.h"
 #include "core/CustomMenu.h"
+#include "core/HostConfig.h"
 #include "core/LanguageManager.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/director/Director.h"
@@ -36,11 +37,6 @@ const char* const kChara = "CharaSelect/sorelune_chara_select_%d.png";
 const korrin2d::Color3B kCopyrightColor(139, 53, 22);
 constexpr float kCentreX = 282;
 constexpr float kFade = 0.5f;
-
-// The maker's copyright line, shown at the menu's foot.
-const char* copyrightLine() {
-    return "© Velnari Games";
-}
 
 void fadeTo(korrin2d::Scene* scene) {
     korrin2d::Director::getInstance()->replaceScene(korrin2d::TransitionFade::create(kFade, scene));
@@ -115,7 +111,7 @@ void MenuPopup::setPopupContent(korrin2d::Node* frame) {
     addButton(frame, kContact, this, menu_selector(MenuPopup::onClickBtnContact),
               Vec2(kCentreX, single ? 140 : 110));
 
-    korrin2d::Label* copyright = korrin2d::Label::createWithTTF(copyrightLine(), "", 16);
+    korrin2d::Label* copyright = korrin2d::Label::createWithTTF(HostConfig::copyrightLine(), "", 16);
     copyright->setColor(kCopyrightColor);
     copyright->setAnchorPoint(Vec2(0.5f, 0.5f));
     copyright->setPosition(kCentreX, 60);

@@ -9,6 +9,7 @@
 #include "core/AppConfigUtils.h"
 #include "core/AudioManager.h"
 #include "core/CustomMenu.h"
+#include "core/HostConfig.h"
 #include "core/DrawingHelpers.h"
 #include "core/LanguageManager.h"
 #include "core/NewAppTitleManager.h"
@@ -76,11 +77,6 @@ constexpr int kPopupZ = 11;
 constexpr float kFaceSeconds = 5.0f;
 constexpr float kBlinkSeconds = 0.2f;
 constexpr int kVideoButtonX = 10;
-
-// The maker's games page, opened by the recommend button.
-const char* gamesPageUrl() {
-    return "https://games.velnari.example/";
-}
 
 korrin2d::UserDefault* store() {
     return korrin2d::UserDefault::getInstance();
@@ -306,7 +302,7 @@ void TitleScene::updateRecmBtn() {
 void TitleScene::onBtnRecommendGame(korrin2d::Ref* sender) {
     korrin2d::log("TitleScene::onBtnRecommendGame");
     AudioManager::getInstance()->playSE(SE_OK);
-    Korrin2dExt::BrowserLauncher::launchUrl(gamesPageUrl());
+    Korrin2dExt::BrowserLauncher::launchUrl(HostConfig::gamesPageUrl().c_str());
 }
 
 void TitleScene::addMenuBar() {

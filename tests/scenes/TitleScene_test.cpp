@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ScenesWorld.h"
+#include "core/HostConfig.h"
+#include "korrin2d/scene/Label.h"
 #include "ad/MovieAdAddTicketPopup.h"
 #include "core/AppConfigUtils.h"
 #include "ad/MovieAdFinishPopup.h"
@@ -563,4 +565,20 @@ TEST(TitleScene, AVideoWithoutRewardGrantsNothingButStillHandsBackTheTextPopup) 
     EXPECT_EQ(world.harness.find<MovieAdAddTicketPopup>(), nullptr);
     EXPECT_EQ(AdManager::getInstance()->getNowMoviePlayCount(), 0);
     EXPECT_TRUE(AdManager::getInstance()->isVisibleImobileTextPopup());
+}
+
+TEST(TitleScene, TheRecommendButtonCarriesTheNameAndOpensTheGamesPage) {
+    ScenesWorld world;
+    openHome(world, [](korrin2d::UserDefault* s) { s->setStringForKey("first_name", "Mira"); });
+    korrin2d::Label* line = world.harness.findLabel("Mira\nFall in love some more?");
+    ASSERT_NE(line, nullptr);
+    world.harness.runFor(1.0);  // the entrance ends where it began
+    korrin2d::Node* button = world.harness.findByTag(TitleScene::RECOMMEND_TAG);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FLOAT_EQ(button->getPositionY(), 224);
+    ASSERT_TRUE(world.harness.tap(world.harness.findSprite("Title/Common/sorelune_recommend_btn.png")));
+    world.harness.step();
+    const auto urls = world.java().activity().state().openedUrls;
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0], HostConfig::gamesPageUrl());
 }
