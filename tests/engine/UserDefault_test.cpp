@@ -467,12 +467,13 @@ TEST_F(UserDefault, SetsNeverSyncTheDiskThemselves) {
     while (vfs.onOthers.load() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GT(vfs.onOthers.load(), 0);
-    // Once the checkpoint has caught up, the next set restarts the log and cuts its file back.
+    // Once the checkpoint has caught up (no set during it), the next set restarts the log and cuts its file
+    // back.
     bool cut = false;
     for (int i = 0; !cut && std::chrono::steady_clock::now() < end; ++i) {
         store->setIntegerForKey("tick", i);
         cut = fs::file_size(storePath + "-wal") <= 1000u * 4096u;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(cut);
     Store::destroyInstance();
