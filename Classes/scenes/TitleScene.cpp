@@ -37,7 +37,7 @@
 #include "story/StoryUtils.h"
 #include "story/TicketManager.h"
 #include "stubs/HeartRefreshSelectModalLayer.h"
-#include "stubs/ReviewManager.h"
+#include "support/ReviewManager.h"
 #include "stubs/StoryGroupConfig.h"
 
 using korrin2d::Color3B;

@@ -12,7 +12,7 @@ bool LocalPeers::start(const std::string& dataDir) {
     if (isRunning())
         return true;
     _staticFileHost.setDataDir(dataDir);
-    if (_staticFileHost.start() < 0 || _timeService.start() < 0) {
+    if (_staticFileHost.start() < 0 || _timeService.start() < 0 || _optoutApi.start() < 0) {
         korrin2d::log("LocalPeers::start a peer could not start");
         stop();
         return false;
@@ -23,12 +23,13 @@ bool LocalPeers::start(const std::string& dataDir) {
 }
 
 void LocalPeers::stop() {
+    _optoutApi.stop();
     _timeService.stop();
     _staticFileHost.stop();
 }
 
 bool LocalPeers::isRunning() const {
-    return _staticFileHost.isRunning() && _timeService.isRunning();
+    return _staticFileHost.isRunning() && _timeService.isRunning() && _optoutApi.isRunning();
 }
 
 }  // namespace peers
