@@ -67,6 +67,7 @@ put("plist", "entities", "<plist><string>&lt;&#x41;&#66;&amp;<![CDATA[x]]></stri
 # Pictures: the committed ones and the hostile headers of the engine's tests.
 copy("image", "resources/res/Common/*.png", 5)
 copy("image", "tests/core/data/*.png")
+copy("image", "tests/engine/data/hostile/*", 40)
 put("image", "small", png(3, 2))
 put("image", "huge_declared", png(8192, 8192, rows=b""))
 put("image", "long_text_chunk", png(1, 1, extra=struct.pack(">I", 0x7FFFFFF0) + b"tEXt" + b"x" * 16))
