@@ -26,8 +26,9 @@ public:
         ReviewMsgManager::destroyInstance();
         pages.start();
         api.start();
-        for (const char* page : {"optout_link_en.html", "contact_notice_link_en.html",
-                                 "optout_confirm_en.html", "optout_complete_en.html"})
+        for (const char* page :
+             {"optout_link_en.html", "contact_notice_link_en.html", "optout_confirm_en.html",
+              "optout_complete_en.html", "important_notice.html", "container_guidance.html"})
             setPage(page, 200);
         HostConfig::Values values = HostConfig::get();
         values.staticHostUrl = pages.baseUrl();
