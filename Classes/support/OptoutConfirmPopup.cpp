@@ -162,7 +162,15 @@ bool OptoutConfirmPopup::isAllowedApiUrl(const std::string& url) {
         return host == "[::1]";
     }
     host = host.substr(0, host.find(':'));
-    return host == "localhost" || host.compare(0, 4, "127.") == 0;
+    if (host == "localhost")
+        return true;
+    // 127.x.y.z: digits and three dots only, so a name that merely begins with "127." is not loopback.
+    if (host.compare(0, 4, "127.") != 0 || host.find_first_not_of("0123456789.") != std::string::npos)
+        return false;
+    int dots = 0;
+    for (char c : host)
+        dots += c == '.';
+    return dots == 3;
 }
 
 void OptoutConfirmPopup::onClickExecute(korrin2d::Ref*) {
