@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "korrin2d/base/Log.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace korrin2d {
 
 NotificationCenter* NotificationCenter::getInstance() {
     // Never destroyed: observers may be removed by static destructors at process end.
     static NotificationCenter* instance = new NotificationCenter();
+    static ProcessStateOnce once;
+    once.ensure("NotificationCenter", [] { instance->removeEverything(); });
     return instance;
 }
 
