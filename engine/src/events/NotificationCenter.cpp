@@ -23,10 +23,10 @@ void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const 
     }
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     for (const Observer& o : _observers) {
-        if (!o.removed && o.target == target && o.name == name)
+        if (!o.removed && o.target == target && o.name == name && o.alive.get() == target)
             return;
     }
-    _observers.push_back(Observer{target, selector, name, sender, false});
+    _observers.push_back(Observer{target, WeakRef<Ref>(target), selector, name, sender, false});
 }
 
 void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
@@ -67,6 +67,11 @@ void NotificationCenter::postNotification(const std::string& name, Ref* sender) 
             continue;
         if (o.sender && o.sender != sender)
             continue;
+        if (o.alive.expired()) {
+            log("NotificationCenter::postNotification dropped %s: its observer was freed", name.c_str());
+            _observers[i].removed = true;
+            continue;
+        }
         (o.target->*(o.selector))(sender);
     }
     --_posting;
