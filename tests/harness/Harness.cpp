@@ -214,6 +214,10 @@ void Harness::prepareProcess() {
 }
 
 void Harness::tearDownProcess() {
+    // The host's end of the process first (its threads stop, so that nothing else touches the state the
+    // registry tears down).
+    if (_options.onProcessEnd)
+        _options.onProcessEnd();
     // Every singleton and process flag registered its teardown when it was made: the newest go first, so
     // the managers made by the launch (nodes on the director's scheduler, observers of the notification
     // centre) go while the director still runs; the director, the store and the files go last.
@@ -229,24 +233,38 @@ bool Harness::boot() {
         ADD_FAILURE() << "Harness::boot: already booted";
         return false;
     }
-    GLView* view = GLView::createWithFrameSize(_options.viewName, _options.frameSize);
-    if (!view) {
-        ADD_FAILURE() << "Harness::boot: bad frame size";
-        return false;
-    }
-    Director::getInstance()->setOpenGLView(view);
     _app = _factory();
     if (!_app) {
         ADD_FAILURE() << "Harness::boot: the factory made no application object";
         return false;
     }
+    // As a platform does: the context attributes are asked for before the view exists.
     _app->initGLContextAttrs();
+    GLView* view = GLView::createWithFrameSize(_options.viewName, _options.frameSize);
+    if (!view) {
+        ADD_FAILURE() << "Harness::boot: bad frame size";
+        _app.reset();
+        return false;
+    }
+    Director::getInstance()->setOpenGLView(view);
+    if (_options.beforeLaunch)
+        _options.beforeLaunch();
     return _app->applicationDidFinishLaunching();
 }
 
 bool Harness::restart() {
     shutdown();
     tearDownProcess();
+    prepareProcess();
+    return boot();
+}
+
+bool Harness::restartWithFreshWritablePath() {
+    shutdown();
+    tearDownProcess();
+    _writablePath = withSlash(_tempRoot + "/writable-" + std::to_string(++_writableFolders));
+    std::error_code ec;
+    fs::create_directories(_writablePath, ec);
     prepareProcess();
     return boot();
 }
