@@ -47,6 +47,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include <set>
 #include <sstream>
 
+#include "ad/AdInterstitalViewController.h"
 #include "ad/AdManager.h"
 #include "ad/Provider.h"
 #include "ad/Status.h"
@@ -86,6 +87,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/SideStoryTicketPieceManager.h"
 #include "story/TicketManager.h"
 #include "story/TicketPieceManager.h"
+#include "stubs/OpeningScene.h"
 #include "stubs/StoryGroupConfig.h"
 
 namespace {
@@ -346,6 +348,29 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          {"Status"},
          [] { Tools::Singleton<Ad::Status>::shared()->update(Ad::HeaderBanner, Ad::AdStatus(1)); },
          [] { return Tools::Singleton<Ad::Status>::shared()->get(Ad::HeaderBanner) == Ad::AdStatus(-1); }},
+        {"AdInterstitalViewController",
+         {"AdInterstitalViewController"},
+         [] { AdInterstitalViewController::getInstance(); },
+         [] { return true; }},
+        {"",
+         {"LangSelectScene::selected_lang", "LangSelectScene::req_update_lang"},
+         nullptr,
+         nullptr,
+         "registered by the screen itself when it is made (tested with the screen)"},
+        {"OpeningScene::isMovieEnd",
+         {"OpeningScene::isMovieEnd"},
+         [] { OpeningScene::onOpeningMovieEnd(); },
+         [] { return !OpeningScene::isMovieEnd; }},
+        {"",
+         {"MovieAdConfirmPopup::chara_img_no"},
+         nullptr,
+         nullptr,
+         "registered by the popup itself when it draws a character (tested with the popup)"},
+        {"",
+         {"ReviewManager", "SImageDLManager", "BonusStoryConfig"},
+         nullptr,
+         nullptr,
+         "stateless placeholders"},
         {"", {"Application"}, nullptr, nullptr, "the application object belongs to its host"},
         {"", {"Registry"}, nullptr, nullptr, "the process-state registry itself; the JNI reference table"},
         {"", {"JavaVM"}, nullptr, nullptr, "the stateless virtual-machine handle"},
