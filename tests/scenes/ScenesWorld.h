@@ -142,5 +142,4 @@ private:
         korrin2d::JavaBridge::getInstance()->reset();
         javahost::JavaNatives::clearReports();
     }
-
 };
