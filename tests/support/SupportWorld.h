@@ -24,6 +24,7 @@ public:
 
     explicit SupportWorld(korrin2d::Size frame = korrin2d::Size(1080, 1920)) : ScenesWorld(nullptr, frame) {
         ReviewMsgManager::destroyInstance();
+        korrin2d::WebViewOverlay::resetAll();
         pages.start();
         api.start();
         for (const char* page :
@@ -39,7 +40,6 @@ public:
     }
     ~SupportWorld() {
         korrin2d::HttpClient::destroyInstance();
-        korrin2d::WebViewOverlay::resetAll();
         HostConfig::restoreShipped();
         ReviewMsgManager::destroyInstance();
     }
