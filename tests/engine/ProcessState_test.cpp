@@ -89,6 +89,9 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/TicketPieceManager.h"
 #include "stubs/OpeningScene.h"
 #include "stubs/StoryGroupConfig.h"
+#include "support/ContactScene.h"
+#include "support/ReviewManager.h"
+#include "support/ReviewPopup.h"
 
 namespace {
 
@@ -357,6 +360,18 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the screen itself when it is made (tested with the screen)"},
+        {"ReviewManager",
+         {"ReviewManager"},
+         [] { ReviewManager::getInstance(); },
+         [] { return ReviewManager::instance == nullptr; }},
+        {"ReviewPopup::is_dismiss",
+         {"ReviewPopup::is_dismiss"},
+         [] { ReviewPopup::requestDismiss(); },
+         [] { return !ReviewPopup::is_dismiss; }},
+        {"ContactScene::is_front",
+         {"ContactScene::is_front"},
+         [] { ContactScene::create(); },
+         [] { return !ContactScene::is_front; }},
         {"OpeningScene::isMovieEnd",
          {"OpeningScene::isMovieEnd"},
          [] { OpeningScene::onOpeningMovieEnd(); },
@@ -366,11 +381,7 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the popup itself when it draws a character (tested with the popup)"},
-        {"",
-         {"ReviewManager", "SImageDLManager", "BonusStoryConfig"},
-         nullptr,
-         nullptr,
-         "stateless placeholders"},
+        {"", {"SImageDLManager", "BonusStoryConfig"}, nullptr, nullptr, "stateless placeholders"},
         {"", {"Application"}, nullptr, nullptr, "the application object belongs to its host"},
         {"", {"Registry"}, nullptr, nullptr, "the process-state registry itself; the JNI reference table"},
         {"", {"JavaVM"}, nullptr, nullptr, "the stateless virtual-machine handle"},
