@@ -271,3 +271,14 @@ TEST_F(OptoutTest, TheKeysSettersStoreTheirNegation) {
     EXPECT_TRUE(OptoutCompletePopup::isShowOptoutCompletePopup());
     EXPECT_TRUE(world.harness.log().contains("setShowOptoutCompletePopup 1"));
 }
+
+TEST_F(OptoutTest, TheWithdrawalReportArrivesFromTheJavaThreadWhileFramesRun) {
+    auto b = world.java().privacySettings().behaviour();
+    b.delay = std::chrono::milliseconds(80);
+    world.java().privacySettings().setBehaviour(b);
+    OptoutConfirmPopup* popup = open();
+    execute(popup);
+    EXPECT_TRUE(
+        world.harness.waitUntil([&] { return world.harness.find<OptoutCompletePopup>() != nullptr; }, 5.0));
+    EXPECT_EQ(world.store()->getIntegerForKey(kVersionKey, -1), 0);
+}
