@@ -1,0 +1,17 @@
+// Placeholder until the character album lands: the scene the story hands over to, under its layer tag.
+#pragma once
+
+#include "korrin2d/scene/Layer.h"
+#include "story/GameData.h"
+
+namespace korrin2d {
+class Scene;
+}
+
+class AlbumScene : public korrin2d::Layer {
+public:
+    static constexpr int LAYER_TAG = 10009;
+    static korrin2d::Scene* scene(_e_mode_type mode, _e_event_id event, _e_chara_id chara);
+    CREATE_FUNC(AlbumScene);
+    const char* getClassName() const override { return "AlbumScene"; }
+};
