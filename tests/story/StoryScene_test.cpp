@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "PictureFiles.h"
 #include "StoryPlayerWorld.h"
+#include "core/AudioManager.h"
 #include "core/LabelAttributedTTF.h"
 #include "core/LanguageManager.h"
 #include "korrin2d/scene/Scene.h"
@@ -187,4 +190,229 @@ TEST(StoryScene, SetupResultSetsTheScale) {
         EXPECT_EQ(label->getAnchorPoint(), korrin2d::Vec2(0, 1));
         EXPECT_EQ(label->getColor(), korrin2d::Color3B(10, 20, 30));
     }
+}
+
+TEST(StoryScene, NativeArgumentsAreCheckedFromTheTop) {
+    StoryPlayerWorld w;
+    w.file(kVaren11, 1, "label1", "");
+    StoryScene* player = w.start(CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 1, 1, 1);
+    ASSERT_FALSE(player->isStoryEnded());
+    struct Case {
+        const char* call;
+        const char* error;  // "" when the call must succeed
+    };
+    const std::vector<Case> cases = {
+        {"EndScript('label1', 0)", "bad argument"},
+        {"EndScript('label1', 'x', 'f')", "bad argument"},
+        {"MessageAnimationStart(20, 'a', 1, 2, 3, 4)", "bad argument"},
+        {"MessageAnimationStart(20, 'a', 1, 2, 3, 4, {})", "bad argument"},
+        {"MessageAnimationSkip()", "bad argument"},
+        {"PlaySound()", "bad argument"},
+        // Surplus arguments: the last ones count (tag 99 has no window, 20 has).
+        {"MessageAnimationStart(99, 'x', 0, 0, 0, 0, 0, 20, 'surplus', 5, 6, 7, 8, 9)", ""},
+        {"MessageAnimationStart(99, 'no window', 0, 0, 0, 0, 0)", ""},
+        {"StopSound(); StartAutoTouch(); StopAutoTouch()", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        w.harness().log().clear();
+        const bool ok = w.run(std::string("ok = false; ") + c.call + "; ok = true");
+        if (*c.error) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(w.global("ok"), "false");
+            EXPECT_TRUE(w.log().contains(c.error));
+        } else {
+            EXPECT_TRUE(ok);
+        }
+    }
+    auto* label = dynamic_cast<LabelAttributedTTF*>(player->getChildByTag(20)->getChildByTag(3));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getFullText(), "surplus");
+    EXPECT_FLOAT_EQ(label->getPositionX(), 5);
+    EXPECT_EQ(label->getColor(), korrin2d::Color3B(7, 8, 9));
+    EXPECT_FALSE(player->isStoryEnded());
+}
+
+TEST(StoryScene, NativesDoNothingWithoutARunningPlayer) {
+    StoryPlayerWorld w;
+    w.file(kVaren11, 1, "label1", "");
+    w.start(CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 1, 1, 1);
+    korrin2d::Director::getInstance()->replaceScene(TitleScene::scene(false));
+    w.harness().step(2);
+    w.store()->setStringForKey("story_flag", "before");
+    EXPECT_TRUE(
+        w.run("EndScript('label1', 0, 'after'); MessageAnimationStart(20, 'x', 0, 0, 0, 0, 0); "
+              "MessageAnimationSkip(20); PlaySound('Sound/voice_varen_01.mp3'); StopSound()"));
+    EXPECT_EQ(w.store()->getStringForKey("story_flag"), "before");
+    EXPECT_EQ(w.store()->getIntegerForKey("story_varen_1_1_1"), 0);
+}
+
+TEST(StoryScene, MessagesTypeReplaceAndSkip) {
+    StoryPlayerWorld w;
+    w.file(kVaren11, 1, "label1", "MessageAnimationStart(20, 'première étape', 0, 0, 255, 255, 255)");
+    StoryScene* player = w.start(CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 1, 1, 1);
+    korrin2d::Node* window = player->getChildByTag(20);
+    auto* first = dynamic_cast<LabelAttributedTTF*>(window->getChildByTag(3));
+    ASSERT_NE(first, nullptr);
+    // Two characters every second frame at 60 frames a second, counted in whole UTF-8 characters.
+    const unsigned start = first->getDispIndex();
+    w.harness().step(2);
+    EXPECT_EQ(first->getDispIndex(), start + 2);
+    w.harness().step(2);
+    EXPECT_EQ(first->getDispIndex(), start + 4);
+    EXPECT_EQ(first->getShownText(),
+              getFrontMuitiByteStringTTF("première étape", static_cast<int>(start + 4)));
+
+    // A second message replaces the unfinished first one, whose end never fires.
+    first->retain();
+    ASSERT_TRUE(w.run("MessageAnimationStart(20, 'second', 0, 0, 255, 255, 255)"));
+    EXPECT_EQ(first->getParent(), nullptr);
+    auto* second = dynamic_cast<LabelAttributedTTF*>(window->getChildByTag(3));
+    ASSERT_NE(second, first);
+    first->dispAllCharacters();
+    first->release();
+    EXPECT_EQ(w.global("calls").find("end;"), std::string::npos);
+
+    // Skip shows the whole text and fires the end once; a second skip fires nothing.
+    ASSERT_TRUE(w.run("MessageAnimationSkip(20); MessageAnimationSkip(20); MessageAnimationSkip(77)"));
+    EXPECT_EQ(second->getString(), "second");
+    w.harness().runFor(1.0);
+    const std::string calls = w.global("calls");
+    EXPECT_EQ(calls.find("end;"), calls.rfind("end;")) << calls;
+    EXPECT_NE(calls.find("end;"), std::string::npos);
+}
+
+TEST(StoryScene, TouchesReachTheScriptAsTwoTexts) {
+    StoryPlayerWorld w;
+    w.file(kVaren11, 1, "label1", "MessageAnimationStart(20, 'a long message still typing', 0, 0, 1, 1, 1)");
+    w.start(CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 1, 1, 1);
+    w.harness().tapAt(korrin2d::Vec2(10, 900));
+    w.harness().tapAt(korrin2d::Vec2(600, 20));
+    const std::string calls = w.global("calls");
+    EXPECT_NE(calls.find("touch:string300,string300;touch:string300,string300;"), std::string::npos) << calls;
+}
+
+TEST(StoryScene, PrologueSkipButtonTakesTheTouch) {
+    StoryPlayerWorld w;
+    testing_support::Harness& h = w.harness();
+    h.writeResource("res/Common/sorelune_btn_skip.png", "");
+    picture_files::writePng(h.resourceRoot() + "res/Common/sorelune_btn_skip.png", 120, 48);
+    w.file("prologue/main/1/1", 1, "label1", "");
+    StoryScene* player = w.start(CHARA_ID_PROLOGUE, MODE_TYPE_PROLOGUE, EVENT_ID_MAIN, 1, 1, 1);
+    korrin2d::Node* skip = h.findSprite("Common/sorelune_btn_skip.png");
+    ASSERT_NE(skip, nullptr) << h.dumpTree();
+    const korrin2d::Size win = player->winSize;
+    EXPECT_FLOAT_EQ(skip->getParent()->getPositionX(), win.width - 60 - 5);
+    EXPECT_FLOAT_EQ(skip->getParent()->getPositionY(), win.height - 24 - 105);
+    EXPECT_EQ(skip->getParent()->getLocalZOrder(), StoryScene::SKIP_MENU_Z);
+    ASSERT_TRUE(h.tap(skip));
+    h.step();
+    EXPECT_EQ(w.global("calls").find("touch:"), std::string::npos);
+    EXPECT_NE(h.findByClassName("PrologueSkipPopup"), nullptr);
+}
+
+TEST(StoryScene, MusicAndBannersByCharacterAndMode) {
+    struct Case {
+        _e_chara_id chara;
+        _e_mode_type mode;
+        _e_event_id event;
+        int bgm;
+        bool headerHidden;
+    };
+    const std::vector<Case> cases = {
+        {CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, BGM_STORY_MAIN, false},
+        {CHARA_ID_VAREN, MODE_TYPE_EVENT, EVENT_ID_2001, BGM_STORY_EVENT, false},
+        {CHARA_ID_PROLOGUE, MODE_TYPE_PROLOGUE, EVENT_ID_MAIN, BGM_PROLOGUE, true},
+        {CHARA_ID_PROLOGUE, MODE_TYPE_PROLOGUE, EVENT_ID_2001, BGM_PROLOGUE, true}};
+    for (const Case& c : cases) {
+        StoryPlayerWorld w;
+        w.start(c.chara, c.mode, c.event, 1, 1, 1);
+        EXPECT_EQ(AudioManager::getInstance()->getBGM(), c.bgm);
+        EXPECT_EQ(w.log().contains("AdManager::hideAdmobHeader"), c.headerHidden);
+        EXPECT_TRUE(w.log().contains("AdManager::hideAdmobFooter"));
+    }
+}
+
+TEST(StoryScene, ReentrantCallsFromInsideScriptCallbacks) {
+    StoryPlayerWorld w;
+    testing_support::Harness& h = w.harness();
+    picture_files::writePng(h.resourceRoot() + "res/Story/choice.png", 200, 60);
+    // The end of a message starts the next message from inside the end call, twice; the third message's end
+    // ends the scene from inside the end call; the next scene offers a choice under the content node whose
+    // callback ends the scene (removing the content, and so the item, while the callback runs); the last
+    // scene ends the story from a touch.
+    w.file(kVaren11, 1, "label1", R"(
+        local n = 0
+        onMessageEnd = function()
+            n = n + 1
+            if n < 3 then MessageAnimationStart(20, 'message ' .. n, 0, 0, 1, 1, 1)
+            else onMessageEnd = nil; EndScript('label1', 0, 'a') end
+        end
+        MessageAnimationStart(20, 'message 0', 0, 0, 1, 1, 1)
+    )");
+    w.file(kVaren11, 2, "label1", R"(
+        local content = korrin2d.Node()
+        player:addChild(content, 10, 10000)
+        local item = korrin2d.MenuItemSprite('Story/choice.png', nil, function(taken)
+            record('chosen'); EndScript('label1', 0, 'b'); record('after choice')
+        end)
+        content:addChild(korrin2d.Menu({ item }))
+    )");
+    w.file(kVaren11, 3, "label1", "onTouch = function() onTouch = nil; EndScript('label1', 0, 'c') end");
+    StoryScene* player = w.start(CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 1, 1, 1);
+    ASSERT_TRUE(h.runUntil([&] { return player->scene_num == 2; }, 5.0)) << w.global("calls");
+    h.step();
+    ASSERT_TRUE(h.tap(h.findSprite("Story/choice.png"))) << h.dumpTree();
+    h.step();
+    EXPECT_EQ(player->scene_num, 3);
+    EXPECT_EQ(player->getChildByTag(StoryScene::CONTENT_TAG), nullptr);
+    h.tapAt(korrin2d::Vec2(100, 100));
+    EXPECT_TRUE(player->isStoryEnded());
+    EXPECT_EQ(w.store()->getStringForKey("story_flag"), "c");
+    const std::string calls = w.global("calls");
+    EXPECT_NE(calls.find("chosen;after choice;"), std::string::npos) << calls;
+    h.runFor(1.0);
+    EXPECT_NE(h.find<TitleScene>(), nullptr);
+    EXPECT_FALSE(w.log().contains("error="));
+}
+
+TEST(StoryScene, LongChainOfSceneFilesReadsInOrder) {
+    StoryPlayerWorld w;
+    constexpr int kFiles = 300;
+    for (int i = 1; i <= kFiles; ++i) {
+        w.file(kVaren11, i, "label1",
+               "order = (order or 0) + 1\nif order ~= " + std::to_string(i) +
+                   " then error('out of order') end\nEndScript('label1', 0, 'f')\n");
+    }
+    StoryScene* player = w.start(CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 1, 1, 1);
+    int maxDepth = 0;
+    ASSERT_TRUE(w.harness().runUntil(
+        [&] {
+            maxDepth = std::max(maxDepth, player->getRunDepth());
+            return player->isStoryEnded();
+        },
+        30.0));
+    EXPECT_EQ(w.global("order"), std::to_string(kFiles));
+    EXPECT_FALSE(w.log().contains("stack overflow"));
+    EXPECT_FALSE(w.log().contains("error"));
+    EXPECT_EQ(w.store()->getIntegerForKey("story_varen_1_1_1"), 2);
+}
+
+TEST(StoryScene, RestartGivesTheNextPlayerAFreshScriptState) {
+    StoryPlayerWorld w;
+    w.file(kVaren11, 1, "label1", "survivor = 'first process'");
+    w.start(CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 1, 1, 1);
+    EXPECT_EQ(w.global("survivor"), "first process");
+    EXPECT_EQ(w.global("setupCount"), "1");
+    for (StoryScene* player : w.kept) {
+        player->release();
+    }
+    w.kept.clear();
+    ASSERT_TRUE(w.harness().restart());
+    w.writeSetup(kRecordingSetup);
+    w.file(kVaren11, 1, "label1", "record(survivor or 'none'); EndScript('label1', 0, 'f')");
+    StoryScene* player = w.start(CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 1, 1, 1);
+    EXPECT_EQ(w.global("setupCount"), "1");
+    EXPECT_NE(w.global("calls").find("none;"), std::string::npos);
+    EXPECT_TRUE(player->isStoryEnded());
 }
