@@ -554,13 +554,13 @@ bool StoryScene::updateStoryStatus(int chara, int scenario, int sub, int story) 
             if (event || mode_type == MODE_TYPE_MAIN) {
                 store()->setIntegerForKey(flag.c_str(), 1);
             }
+            endingFinished = true;
         } else {
             korrin2d::log("StoryScene::updateStoryStatus scenario %d is no ending", scenario);
         }
         nextScenario = kFirstEndingScenario;
         nextStory = 1;
         sub = 1;
-        endingFinished = true;
     }
     const bool allFinished = event ? eventEndingsAllFinished(chara, event_id)
                                    : getClearStatus(chara, EVENT_ID_MAIN, mode_type) == 9;
