@@ -1,5 +1,7 @@
 #include "simulator/Options.h"
 
+#include "simulator/StoryDriver.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -108,6 +110,23 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             (name == "--resources"  ? parsed.resources
              : name == "--writable" ? parsed.writable
                                     : parsed.settings) = value;
+        } else if (name == "--open") {
+            if (!takeValue())
+                return false;
+            StoryOpen open;
+            if (!parseStoryOpen(value, open, error))
+                return false;
+            parsed.open = value;
+        } else if (name == "--autotap") {
+            if (!takeValue())
+                return false;
+            char* end = nullptr;
+            const double seconds = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(seconds >= 0.05 && seconds <= 60)) {
+                error = "--autotap wants the seconds between taps (0.05 to 60), not \"" + value + "\"";
+                return false;
+            }
+            parsed.autotap = seconds;
         } else if (name.rfind("-", 0) == 0) {
             error = "unknown option " + name;
             return false;
@@ -134,6 +153,10 @@ std::string usage() {
            "  --trace             print each scene change, label text shown, Java call and HTTP request\n"
            "  --dump-defaults     print the user-defaults store as key=value lines at exit\n"
            "                      (\\\\, \\n and \\r escaped in values)\n"
+           "  --open story:C,M,E,SC,ST[,SN]  start the story player on character C, mode M, event E,\n"
+           "                      scenario SC, story ST (and scene SN); on a terminal an empty line taps\n"
+           "                      and a number takes that choice\n"
+           "  --autotap SECONDS   with --open: tap every SECONDS of game time, taking the first choice\n"
            "  --help              this text\n";
 }
 

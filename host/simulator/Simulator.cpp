@@ -21,6 +21,7 @@
 #include "core/NtpManager.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "simulator/DemoApp.h"
+#include "simulator/StoryDriver.h"
 #include "simulator/Tracer.h"
 
 namespace simulator {
@@ -172,6 +173,14 @@ bool Simulator::start() {
     _app->initGLContextAttrs();
     if (!_app->applicationDidFinishLaunching())
         return fail(kFailed, "the application did not finish launching");
+    if (!_options.open.empty()) {
+        StoryOpen open;
+        std::string error;
+        if (!parseStoryOpen(_options.open, open, error))
+            return fail(kUsage, error);
+        _story.reset(new StoryDriver(open, _options.autotap, _out));
+        _story->start();
+    }
     if (_tracer)
         _tracer->poll();
     return true;
@@ -187,6 +196,8 @@ bool Simulator::step() {
     ++_frames;
     if (_tracer)
         _tracer->poll();
+    if (_story)
+        _story->afterFrame(kFrameTime);
     return !appEnded();
 }
 
@@ -224,6 +235,7 @@ int Simulator::finish() {
              << " s of game time\n";
 
     Director::reset();
+    _story.reset();
     _app.reset();
     javahost::JavaHost::getInstance()->uninstall();
     // The client closes its connections before the peers stop, so they need not wait for them.
