@@ -18,6 +18,9 @@
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/platform/Exit.h"
 #include "core/AppConfig.h"
+#include "core/AudioManager.h"
+#include "core/LanguageManager.h"
+#include "korrin2d/base/ProcessState.h"
 #include "core/NtpManager.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "simulator/DemoApp.h"
@@ -235,7 +238,14 @@ int Simulator::finish() {
              << " s of game time\n";
 
     Director::reset();
-    _story.reset();
+    if (_story) {
+        // The story player's process state (the script state, the story configurations) and the services
+        // the story reader made.
+        _story.reset();
+        korrin2d::ProcessState::reset();
+        LanguageManager::destroyInstance();
+        AudioManager::destroyInstance();
+    }
     _app.reset();
     javahost::JavaHost::getInstance()->uninstall();
     // The client closes its connections before the peers stop, so they need not wait for them.

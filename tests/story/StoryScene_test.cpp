@@ -416,3 +416,33 @@ TEST(StoryScene, RestartGivesTheNextPlayerAFreshScriptState) {
     EXPECT_NE(w.global("calls").find("none;"), std::string::npos);
     EXPECT_TRUE(player->isStoryEnded());
 }
+
+TEST(StoryScene, DeferredFileIsDroppedOnceThePlayerIsGone) {
+    StoryPlayerWorld w;
+    for (int i = 1; i <= 40; ++i) {
+        w.file(kVaren11, i, "label1", "order = (order or 0) + 1\nEndScript('label1', 0, 'f')\n");
+    }
+    // Scene 1 stops the chain at the bound: the file beyond it is posted for the next frame.
+    StoryScene* player = w.start(CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 1, 1, 1);
+    EXPECT_EQ(std::stoi(w.global("order")) % StoryScene::kMaxNestedRuns, 0);
+    // The replacement takes effect at the next frame's scene switch; from then on nothing more runs.
+    korrin2d::Director::getInstance()->replaceScene(TitleScene::scene(false));
+    w.harness().step(2);
+    const std::string switched = w.global("order");
+    EXPECT_LT(std::stoi(switched), 40);
+    w.harness().runFor(0.5);
+    EXPECT_EQ(w.global("order"), switched);
+    EXPECT_NE(w.harness().find<TitleScene>(), nullptr);
+    EXPECT_FALSE(player->isStoryEnded());
+    EXPECT_TRUE(w.log().contains("StoryScene::startScript"));
+}
+
+TEST(StoryScene, SetupRunsBeforeTheNativesOnTheFirstEntryOnly) {
+    StoryPlayerWorld w;
+    w.writeSetup(std::string("seen = (seen or '') .. type(EndScript) .. ','\n") + kRecordingSetup);
+    w.file(kVaren11, 1, "label1", "");
+    w.start(CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 1, 1, 1);
+    w.start(CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 1, 1, 1);
+    EXPECT_EQ(w.global("seen"), "nil,function,");
+    EXPECT_NE(w.global("calls").find("setup:--:--:0::en;"), std::string::npos) << w.global("calls");
+}
