@@ -11,7 +11,7 @@
 #include "korrin2d/storage/UserDefault.h"
 #include "story/BonusStoryConfig.h"
 #include "story/StoryScene.h"
-#include "stubs/HowtoScene.h"
+#include "scenes/HowtoScene.h"
 
 namespace {
 
@@ -77,10 +77,10 @@ bool BonusStorySelectModalLayer::init(_e_bonus_select_mode mode, int chara, int 
     if (!korrin2d::Layer::init()) {
         return false;
     }
-    m_mode = mode;
-    m_chara = chara;
-    m_chapter = chapter;
-    m_story = story;
+    this->mode = mode;
+    this->chara = chara;
+    this->chapter = chapter;
+    this->story = story;
     korrin2d::Director* director = korrin2d::Director::getInstance();
     m_winSize = director->getWinSize();
     m_scale = m_winSize.width / 640;
@@ -218,12 +218,12 @@ void BonusStorySelectModalLayer::onExitTransitionDidStart() {
 }
 
 void BonusStorySelectModalLayer::markOpened() {
-    if (m_chara < 0 || m_chara >= CHARA_NUM) {
-        korrin2d::log("BonusStorySelectModalLayer character %d out of range", m_chara);
+    if (chara < 0 || chara >= CHARA_NUM) {
+        korrin2d::log("BonusStorySelectModalLayer character %d out of range", chara);
         return;
     }
     const std::string key = korrin2d::StringUtils::format(
-        "story_%s_%d_%d_%d", g_character_names[m_chara].c_str(), m_chapter, 1, m_story);
+        "story_%s_%d_%d_%d", g_character_names[chara].c_str(), chapter, 1, story);
     korrin2d::UserDefault* store = korrin2d::UserDefault::getInstance();
     if (store->getIntegerForKey(key.c_str(), 0) == 0) {
         store->setIntegerForKey(key.c_str(), 1);
@@ -233,17 +233,17 @@ void BonusStorySelectModalLayer::markOpened() {
 void BonusStorySelectModalLayer::onBtnNormalStorySelect(korrin2d::Ref* sender) {
     AudioManager::getInstance()->playSE(SE_OK);
     markOpened();
-    replaceWithFade(StoryScene::scene(static_cast<_e_chara_id>(m_chara), MODE_TYPE_MAIN, EVENT_ID_MAIN,
-                                      m_chapter, 1, m_story, 1, g_love_point[0],
-                                      m_mode == BONUS_SELECT_MODE_ALBUM, CHARA_ID_VAREN));
+    replaceWithFade(StoryScene::scene(static_cast<_e_chara_id>(chara), MODE_TYPE_MAIN, EVENT_ID_MAIN, chapter,
+                                      1, story, 1, g_love_point[0], mode == BONUS_SELECT_FROM_ALBUM,
+                                      CHARA_ID_VAREN));
 }
 
 void BonusStorySelectModalLayer::onBtnBonusStorySelect(korrin2d::Ref* sender) {
     AudioManager::getInstance()->playSE(SE_OK);
-    if (m_mode == BONUS_SELECT_MODE_HOME) {
+    if (mode == BONUS_SELECT_FROM_TOP) {
         markOpened();
     }
-    BonusStoryConfig::getInstance()->playBonusStory(m_mode, m_chara, m_chapter, m_story);
+    BonusStoryConfig::getInstance()->playBonusStory(mode, chara, chapter, story);
 }
 
 void BonusStorySelectModalLayer::onBtnHowtoText(korrin2d::Ref* sender) {

@@ -13,8 +13,8 @@ class Sprite;
 }
 
 enum _e_bonus_select_mode : int {
-    BONUS_SELECT_MODE_HOME = 0,
-    BONUS_SELECT_MODE_ALBUM = 1,
+    BONUS_SELECT_FROM_TOP = 0,
+    BONUS_SELECT_FROM_ALBUM = 1,
 };
 
 class BonusStorySelectModalLayer : public korrin2d::Layer {
@@ -44,15 +44,16 @@ public:
 
     const char* getClassName() const override { return "BonusStorySelectModalLayer"; }
 
+    _e_bonus_select_mode mode = BONUS_SELECT_FROM_TOP;
+    int chara = 0;
+    int chapter = 0;
+    int story = 0;
+
 private:
     BonusStorySelectModalLayer() = default;
     // "story_%s_%d_%d_%d" of the story: set to 1 when it is 0.
     void markOpened();
 
-    _e_bonus_select_mode m_mode = BONUS_SELECT_MODE_HOME;
-    int m_chara = 0;
-    int m_chapter = 0;
-    int m_story = 0;
     float m_scale = 1.0f;
     korrin2d::Size m_winSize;
     korrin2d::Size m_windowSize;

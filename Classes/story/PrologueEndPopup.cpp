@@ -9,8 +9,8 @@
 #include "korrin2d/scheduler/Scheduler.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "story/EventUtils.h"
-#include "stubs/HowtoScene.h"
-#include "stubs/TitleScene.h"
+#include "scenes/HowtoScene.h"
+#include "scenes/TitleScene.h"
 
 namespace {
 

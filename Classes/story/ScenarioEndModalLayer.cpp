@@ -9,7 +9,7 @@
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/Transition.h"
 #include "korrin2d/scene/Sprite.h"
-#include "stubs/TitleScene.h"
+#include "scenes/TitleScene.h"
 
 namespace {
 

@@ -279,9 +279,11 @@ std::string StoryGroupConfig::lastStoryGroupKey(_e_story_group_type type, int ev
                                          chara);
 }
 
-std::vector<int> StoryGroupConfig::getNextStoryGroupCharaIds(_e_next_story_group& kind,
+std::vector<int> StoryGroupConfig::getNextStoryGroupCharaIds(_e_next_story_group* kindOut,
                                                              _e_story_group_type type, int chara,
                                                              int scenario, int story, int eventId) const {
+    _e_next_story_group ignored = NEXT_STORY_GROUP_NONE;
+    _e_next_story_group& kind = kindOut ? *kindOut : ignored;
     kind = NEXT_STORY_GROUP_NONE;
     std::vector<int> result;
     if (type != STORY_GROUP_MAIN && type != STORY_GROUP_EVENT) {

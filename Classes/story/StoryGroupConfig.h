@@ -53,7 +53,7 @@ public:
     void updateSameStory(_e_story_group_type type, _e_chara_id chara, int scenario, int story,
                          int eventOrSide, int value);
     // The characters the shared-story warning names, and its kind.
-    std::vector<int> getNextStoryGroupCharaIds(_e_next_story_group& kind, _e_story_group_type type, int chara,
+    std::vector<int> getNextStoryGroupCharaIds(_e_next_story_group* kind, _e_story_group_type type, int chara,
                                                int scenario, int story, int eventId) const;
     void updateLastStoryGroup(_e_story_group_type type, int chara, int scenario, int story, int eventId);
     void resetAllLastStoryGroup();

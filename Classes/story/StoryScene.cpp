@@ -24,11 +24,11 @@
 #include "story/ScenarioEndModalLayer.h"
 #include "story/StoryGroupConfig.h"
 #include "story/StoryUtils.h"
-#include "stubs/AdInterstitalViewController.h"
+#include "ad/AdInterstitalViewController.h"
 #include "stubs/AddStillModalLayer.h"
 #include "stubs/AlbumScene.h"
 #include "stubs/AlbumStorySelectScene.h"
-#include "stubs/TitleScene.h"
+#include "scenes/TitleScene.h"
 
 namespace {
 

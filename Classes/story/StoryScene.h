@@ -18,7 +18,7 @@
 #include "korrin2d/scene/Layer.h"
 #include "story/GameData.h"
 #include "story/SideStoryArasuziPopup.h"
-#include "stubs/PrologueSkipPopup.h"
+#include "scenes/PrologueSkipPopup.h"
 
 struct lua_State;
 

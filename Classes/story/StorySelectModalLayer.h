@@ -18,7 +18,7 @@ public:
     bool init(_e_mode_type mode, _e_event_id event, _e_chara_id chara);
     ~StorySelectModalLayer() override;
 
-    void setRecollection(bool recollection) { m_recollection = recollection; }
+    void setRecollection(bool recollection) { isRecollection = recollection; }
     void exec();
     void initAnimationEndCallback();
 
@@ -37,6 +37,9 @@ public:
     // "story_%s_%d_%d_%d" with the key name, the last chapter, ending + 1 and 1.
     std::string openedKey(int ending) const;
 
+    // Stored by setRecollection; the dialog never reads it.
+    bool isRecollection = false;
+
 private:
     StorySelectModalLayer() = default;
     void closeSelf();
@@ -45,7 +48,6 @@ private:
     _e_mode_type m_mode = MODE_TYPE_MAIN;
     _e_event_id m_eventId = EVENT_ID_MAIN;
     int last_chapter_num = 5;
-    bool m_recollection = false;
     float m_scale = 1.0f;
     korrin2d::Size m_winSize;
     korrin2d::Size m_windowSize;

@@ -1,4 +1,4 @@
-// Placeholder until the character album lands: the scene the story hands over to, under its layer tag.
+// Placeholder until its screen lands: the factory other screens hand over to, under its layer tag.
 #pragma once
 
 #include "korrin2d/scene/Layer.h"
@@ -11,7 +11,10 @@ class Scene;
 class AlbumScene : public korrin2d::Layer {
 public:
     static constexpr int LAYER_TAG = 10009;
-    static korrin2d::Scene* scene(_e_mode_type mode, _e_event_id event, _e_chara_id chara);
+    static korrin2d::Scene* scene(_e_mode_type mode, _e_event_id eventId, int charaId);
     CREATE_FUNC(AlbumScene);
     const char* getClassName() const override { return "AlbumScene"; }
+    _e_mode_type mode = MODE_TYPE_MAIN;
+    _e_event_id eventId = EVENT_ID_MAIN;
+    int charaId = 0;
 };

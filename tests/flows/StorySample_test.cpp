@@ -17,7 +17,7 @@
 #include "story/ScenarioEndModalLayer.h"
 #include "story/StoryPlayerWorld.h"
 #include "stubs/AddStillModalLayer.h"
-#include "stubs/TitleScene.h"
+#include "scenes/TitleScene.h"
 
 namespace {
 

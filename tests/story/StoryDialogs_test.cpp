@@ -19,8 +19,8 @@
 #include "story/StoryGroupConfig.h"
 #include "story/StorySelectModalLayer.h"
 #include "story/TicketManager.h"
-#include "stubs/HowtoScene.h"
-#include "stubs/TitleScene.h"
+#include "scenes/HowtoScene.h"
+#include "scenes/TitleScene.h"
 
 namespace {
 
@@ -245,10 +245,10 @@ TEST(BonusStorySelectModalLayer, BothButtonsFromHomeAndAlbum) {
         bool replay;
     };
     const std::vector<Case> cases = {
-        {BONUS_SELECT_MODE_HOME, false, 0, 1, 1, false}, {BONUS_SELECT_MODE_HOME, true, 0, 1, 2, false},
-        {BONUS_SELECT_MODE_ALBUM, false, 2, 2, 1, true}, {BONUS_SELECT_MODE_ALBUM, true, 2, 2, 2, true},
-        {BONUS_SELECT_MODE_ALBUM, false, 0, 1, 1, true}, {BONUS_SELECT_MODE_ALBUM, true, 0, 0, 2, true},
-        {BONUS_SELECT_MODE_HOME, true, 1, 1, 2, false},
+        {BONUS_SELECT_FROM_TOP, false, 0, 1, 1, false},  {BONUS_SELECT_FROM_TOP, true, 0, 1, 2, false},
+        {BONUS_SELECT_FROM_ALBUM, false, 2, 2, 1, true}, {BONUS_SELECT_FROM_ALBUM, true, 2, 2, 2, true},
+        {BONUS_SELECT_FROM_ALBUM, false, 0, 1, 1, true}, {BONUS_SELECT_FROM_ALBUM, true, 0, 0, 2, true},
+        {BONUS_SELECT_FROM_TOP, true, 1, 1, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + (c.bonus ? " bonus" : " normal") +
@@ -279,7 +279,7 @@ TEST(BonusStorySelectModalLayer, BothButtonsFromHomeAndAlbum) {
 TEST(BonusStorySelectModalLayer, HowtoAndClose) {
     StoryPlayerWorld w(true);
     testing_support::Harness& h = w.harness();
-    auto* dialog = BonusStorySelectModalLayer::create(BONUS_SELECT_MODE_HOME, 0, 5, 4);
+    auto* dialog = BonusStorySelectModalLayer::create(BONUS_SELECT_FROM_TOP, 0, 5, 4);
     h.runningScene()->addChild(dialog, 10);
     dialog->exec();
     h.runFor(1.2);
@@ -292,7 +292,7 @@ TEST(BonusStorySelectModalLayer, HowtoAndClose) {
     h.step();
     EXPECT_EQ(h.find<BonusStorySelectModalLayer>(), nullptr);
 
-    dialog = BonusStorySelectModalLayer::create(BONUS_SELECT_MODE_HOME, 0, 5, 4);
+    dialog = BonusStorySelectModalLayer::create(BONUS_SELECT_FROM_TOP, 0, 5, 4);
     h.runningScene()->addChild(dialog, 10);
     dialog->exec();
     h.runFor(0.3);
@@ -334,7 +334,7 @@ TEST(StoryGroupConfig, ShippedTableDefinesNoGroup) {
     config->updateLastStoryGroup(STORY_GROUP_MAIN, 0, 5, 3, 0);
     EXPECT_EQ(w.store()->getStringForKey("main_0_0", "unset"), "");
     _e_next_story_group kind = NEXT_STORY_GROUP_SHARED;
-    EXPECT_TRUE(config->getNextStoryGroupCharaIds(kind, STORY_GROUP_MAIN, 0, 5, 3, 0).empty());
+    EXPECT_TRUE(config->getNextStoryGroupCharaIds(&kind, STORY_GROUP_MAIN, 0, 5, 3, 0).empty());
     EXPECT_EQ(kind, NEXT_STORY_GROUP_NONE);
     config->resetAllLastStoryGroup();
     EXPECT_EQ(w.store()->getStringForKey("event_2001_7", "unset"), "");
@@ -369,12 +369,12 @@ TEST(StoryGroupConfig, GroupsFromAGivenTable) {
 
     // The warning: a shared story begins, then back to a single one.
     _e_next_story_group kind = NEXT_STORY_GROUP_NONE;
-    EXPECT_EQ(config->getNextStoryGroupCharaIds(kind, STORY_GROUP_MAIN, 0, 5, 3, 0),
+    EXPECT_EQ(config->getNextStoryGroupCharaIds(&kind, STORY_GROUP_MAIN, 0, 5, 3, 0),
               (std::vector<int>{0, 1}));
     EXPECT_EQ(kind, NEXT_STORY_GROUP_SHARED);
     config->updateLastStoryGroup(STORY_GROUP_MAIN, 0, 5, 3, 0);
     EXPECT_EQ(w.store()->getStringForKey("main_0_0"), "0,1");
-    EXPECT_EQ(config->getNextStoryGroupCharaIds(kind, STORY_GROUP_MAIN, 0, 5, 4, 0),
+    EXPECT_EQ(config->getNextStoryGroupCharaIds(&kind, STORY_GROUP_MAIN, 0, 5, 4, 0),
               (std::vector<int>{0, 1}));
     EXPECT_EQ(kind, NEXT_STORY_GROUP_SINGLE);
     config->updateLastStoryGroup(STORY_GROUP_MAIN, 0, 5, 4, 0);

@@ -11,12 +11,12 @@
 #include "story/PrologueEndPopup.h"
 #include "story/ScenarioEndModalLayer.h"
 #include "story/StoryScene.h"
-#include "stubs/AdInterstitalViewController.h"
+#include "ad/AdInterstitalViewController.h"
 #include "stubs/AddStillModalLayer.h"
 #include "stubs/AlbumScene.h"
 #include "stubs/AlbumStorySelectScene.h"
-#include "stubs/HowtoScene.h"
-#include "stubs/TitleScene.h"
+#include "scenes/HowtoScene.h"
+#include "scenes/TitleScene.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "story/PrologueEndPopup.h"
 #include "story/ScenarioEndModalLayer.h"
 #include "stubs/AlbumStorySelectScene.h"
-#include "stubs/TitleScene.h"
+#include "scenes/TitleScene.h"
 
 namespace {
 
@@ -326,6 +326,9 @@ TEST(StoryScene, MusicAndBannersByCharacterAndMode) {
         {CHARA_ID_PROLOGUE, MODE_TYPE_PROLOGUE, EVENT_ID_2001, BGM_PROLOGUE, true}};
     for (const Case& c : cases) {
         StoryPlayerWorld w;
+        w.file(std::string(g_character_names[c.chara]) + "/" + StoryScene::makeStoryType(c.mode, c.event) +
+                   "/1/1",
+               1, "label1", "");
         w.start(c.chara, c.mode, c.event, 1, 1, 1);
         EXPECT_EQ(AudioManager::getInstance()->getBGM(), c.bgm);
         EXPECT_EQ(w.log().contains("AdManager::hideAdmobHeader"), c.headerHidden);
