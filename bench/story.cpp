@@ -96,6 +96,12 @@ void BM_FrameWhileTyping(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    // How far the message had been typed when the run stopped (characters), to show it was typing.
+    korrin2d::Node* window = process.player->getChildByTag(20);
+    auto* label =
+        window ? dynamic_cast<LabelAttributedTTF*>(window->getChildByTag(StoryScene::MESSAGE_LABEL_TAG))
+               : nullptr;
+    state.counters["typed"] = label ? static_cast<double>(label->getDispIndex()) : -1;
 }
 BENCHMARK(BM_FrameWhileTyping)->Unit(benchmark::kMicrosecond);
 
