@@ -59,9 +59,6 @@ korrin2d::UserDefault* store() {
 }
 
 korrin2d::LuaStack* luaStack() {
-    if (!korrin2d::ProcessState::isRegistered("LuaEngine")) {
-        korrin2d::ProcessState::registerTeardown("LuaEngine", [] { korrin2d::LuaEngine::destroyInstance(); });
-    }
     return korrin2d::LuaEngine::getInstance()->getLuaStack();
 }
 
@@ -206,9 +203,7 @@ bool StoryScene::init() {
     if (!korrin2d::Layer::init()) {
         return false;
     }
-    if (!korrin2d::ProcessState::isRegistered("StoryScene::scale")) {
-        korrin2d::ProcessState::registerTeardown("StoryScene::scale", [] { StoryScene::scale = 1.0f; });
-    }
+    korrin2d::ProcessState::registerTeardownOnce("StoryScene::scale", [] { StoryScene::scale = 1.0f; });
     winSize = korrin2d::Director::getInstance()->getWinSize();
     isScriptStarted = false;
     return true;

@@ -1,6 +1,6 @@
 // A story world for the story player: the booted process of StoryWorld, a log capture, helpers to write
-// scene files into the resource root, start a player and read script globals. At its end the process state
-// (the Lua state, the story-group and bonus configurations, the counters) is torn down as a restart does.
+// scene files into the resource root, start a player and read script globals. At its end the harness tears
+// the process state down (the Lua state, the story-group and bonus configurations, the counters).
 #pragma once
 
 #include <lua.hpp>
@@ -41,11 +41,6 @@ end
 class StoryPlayerWorld {
 public:
     explicit StoryPlayerWorld(bool sampleResources = false) : world(sampleResources) {
-        static const bool hooked = [] {
-            testing_support::Harness::addProcessResetHook([] { korrin2d::ProcessState::reset(); });
-            return true;
-        }();
-        (void)hooked;
         if (!sampleResources) {
             writeSetup(kRecordingSetup);
         }
@@ -55,7 +50,6 @@ public:
             player->release();
         }
         world.harness.shutdown();
-        korrin2d::ProcessState::reset();
     }
 
     testing_support::Harness& harness() { return world.harness; }
