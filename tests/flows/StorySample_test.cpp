@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "core/LabelAttributedTTF.h"
+#include "core/AudioManager.h"
 #include "core/LanguageManager.h"
+#include "harness/SystemWorld.h"
+#include "korrin2d/director/GLView.h"
+#include "korrin2d/script/LuaEngine.h"
 #include "korrin2d/scene/Label.h"
 #include "story/PrologueEndPopup.h"
 #include "story/ScenarioEndModalLayer.h"
@@ -187,4 +191,66 @@ TEST(StorySampleStrings, EveryValueKeepsItsKeysConversions) {
         EXPECT_EQ(table.count("ストーリー残数を%d回復しました"), 1u);
     }
     (void)entry;
+}
+
+namespace {
+
+// The services the launch callback makes before any story: the design size, language and search paths, audio.
+bool launchForStories() {
+    korrin2d::Director* director = korrin2d::Director::getInstance();
+    korrin2d::GLView* view = director->getOpenGLView();
+    const korrin2d::Size frame = view->getFrameSize();
+    view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
+                                  korrin2d::ResolutionPolicy::SHOW_ALL);
+    LanguageManager::getInstance();
+    AudioManager::getInstance();
+    director->runWithScene(korrin2d::Scene::create());
+    return true;
+}
+
+bool readToTheHomeScreen(testing_support::SystemWorld& world) {
+    for (int i = 0; i < 60; ++i) {
+        world.runFor(0.4);
+        if (world.harness().find<TitleScene>()) {
+            return true;
+        }
+        world.harness().tapAt(korrin2d::Vec2(320, 500));
+    }
+    return false;
+}
+
+std::string luaGlobal(const char* name) {
+    lua_State* L = korrin2d::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    lua_getglobal(L, name);
+    const std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return value;
+}
+
+}  // namespace
+
+TEST(StorySampleSystem, RestartBetweenTwoStoriesStartsAFreshScriptState) {
+    testing_support::SystemWorldOptions options;
+    options.app = testing_support::Harness::launching(launchForStories);
+    testing_support::SystemWorld world(options);
+    world.presetString("first_name", "Mira");
+    ASSERT_TRUE(world.boot());
+
+    korrin2d::Director::getInstance()->replaceScene(StoryScene::scene(
+        CHARA_ID_VAREN, MODE_TYPE_MAIN, EVENT_ID_MAIN, 2, 1, 4, 1, 0, false, CHARA_ID_VAREN));
+    world.runFor(0.2);
+    ASSERT_TRUE(korrin2d::LuaEngine::getInstance()->executeString("survivor = 'first process'"));
+    ASSERT_TRUE(readToTheHomeScreen(world));
+    EXPECT_EQ(world.harness().store()->getIntegerForKey("story_varen_2_1_4"), 2);
+
+    ASSERT_TRUE(world.restart());
+    korrin2d::Director::getInstance()->replaceScene(StoryScene::scene(
+        CHARA_ID_VAREN, MODE_TYPE_EVENT, EVENT_ID_2001, 1, 1, 1, 1, 0, false, CHARA_ID_VAREN));
+    world.runFor(0.2);
+    EXPECT_EQ(luaGlobal("survivor"), "");
+    EXPECT_EQ(luaGlobal("STORY_WINDOW_TAG"), "20");
+    ASSERT_TRUE(readToTheHomeScreen(world));
+    EXPECT_EQ(world.harness().store()->getIntegerForKey("story_varen_2_1_4"), 2);
+    EXPECT_EQ(world.harness().store()->getIntegerForKey("story_varen_2001_1_1_1"), 2);
+    EXPECT_FALSE(world.log().contains("error="));
 }
