@@ -108,6 +108,26 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             (name == "--resources"  ? parsed.resources
              : name == "--writable" ? parsed.writable
                                     : parsed.settings) = value;
+        } else if (name == "--window") {
+            if (!flag(parsed.window))
+                return false;
+        } else if (name == "--snapshot") {
+            if (!takeValue())
+                return false;
+            if (value.empty()) {
+                error = "--snapshot needs a folder name";
+                return false;
+            }
+            parsed.snapshotDir = value;
+        } else if (name == "--snapshot-at") {
+            if (!takeValue())
+                return false;
+            long frame = 0;
+            if (!parseCount(value, 1000000000L, frame) || frame < 1) {
+                error = "--snapshot-at wants a frame number (1 or more), not \"" + value + "\"";
+                return false;
+            }
+            parsed.snapshotAt.push_back(frame);
         } else if (name.rfind("-", 0) == 0) {
             error = "unknown option " + name;
             return false;
@@ -115,6 +135,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             error = "unexpected argument \"" + name + "\"";
             return false;
         }
+    }
+    if (!parsed.snapshotAt.empty() && parsed.snapshotDir.empty()) {
+        error = "--snapshot-at needs --snapshot DIR";
+        return false;
     }
     options = parsed;
     return true;
@@ -134,6 +158,11 @@ std::string usage() {
            "  --trace             print each scene change, label text shown, Java call and HTTP request\n"
            "  --dump-defaults     print the user-defaults store as key=value lines at exit\n"
            "                      (\\\\, \\n and \\r escaped in values)\n"
+           "  --window            show the game in a window: the mouse is the finger, Escape or Backspace\n"
+           "                      the back key, closing the window ends the app (needs a display)\n"
+           "  --snapshot DIR      write DIR/<frame>-<screen class>.png at each scene change (once its\n"
+           "                      transition has ended) and when the frame loop stops\n"
+           "  --snapshot-at N     also a snapshot after frame N (repeatable; needs --snapshot)\n"
            "  --help              this text\n";
 }
 

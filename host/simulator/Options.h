@@ -18,6 +18,11 @@ struct Options {
     bool trace = false;
     bool dumpDefaults = false;
     bool help = false;
+
+    // --- showing the game: an SDL window and PNG snapshots (simulator/Display.h) ---
+    bool window = false;
+    std::string snapshotDir;       // empty: no snapshots
+    std::vector<long> snapshotAt;  // frames snapshotted on top of the scene changes
 };
 
 // Reads the arguments after the program name. False, with `error` saying which option and why, for an

@@ -21,6 +21,7 @@
 #include "core/NtpManager.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "simulator/DemoApp.h"
+#include "simulator/Display.h"
 #include "simulator/Tracer.h"
 
 namespace simulator {
@@ -116,6 +117,16 @@ bool Simulator::start() {
         return fail(kUsage, "the CA file \"" + caFile + "\" named by " +
                                 std::string(host::HostSettings::kSslCaFile) + " does not exist");
 
+    // The window and snapshots: a missing display fails before anything starts.
+    if (Display::wanted(_options)) {
+        _display.reset(new Display(_options, _out));
+        std::string error;
+        if (!_display->open(_options.frameWidth, _options.frameHeight, &error)) {
+            _display.reset();
+            return fail(kFailed, error);
+        }
+    }
+
     _started = true;
     s_stopRequested.store(false);
     s_ended.store(false);
@@ -182,9 +193,13 @@ bool Simulator::step() {
         return false;
     if (_tracer)
         _tracer->setFrame(static_cast<unsigned>(_frames + 1));
+    if (_display)
+        _display->beforeFrame();
     javahost::JavaHost::getInstance()->update(kFrameTime);
     Director::getInstance()->mainLoop(kFrameTime);
     ++_frames;
+    if (_display)
+        _display->afterFrame(_frames);
     if (_tracer)
         _tracer->poll();
     return !appEnded();
@@ -219,6 +234,10 @@ int Simulator::finish() {
     _finished = true;
     if (_options.dumpDefaults && _status != kUsage)
         dumpDefaults();
+    if (_display) {
+        _display->atEnd(_frames);
+        _display.reset();
+    }
     if (_app)
         _out << "simulator: ran " << _frames << " frame(s), " << Director::getInstance()->getTotalTime()
              << " s of game time\n";

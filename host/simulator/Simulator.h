@@ -22,6 +22,7 @@ class Application;
 namespace simulator {
 
 class Tracer;
+class Display;
 
 // Exit statuses of run(): kUsage for bad options and missing folders or files named on the command line,
 // kFailed when the simulator could not start (peers, writable folder, the application's launch).
@@ -63,6 +64,7 @@ private:
     host::HostSettings _settings;
     peers::LocalPeers _peers;
     std::unique_ptr<Tracer> _tracer;
+    std::unique_ptr<Display> _display;  // window and snapshots, when asked for
     std::unique_ptr<korrin2d::Application> _app;
     std::string _resourceRoot;
     std::string _writablePath;
