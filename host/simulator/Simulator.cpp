@@ -162,6 +162,10 @@ bool Simulator::start() {
 
     korrin2d::FileUtils* files = korrin2d::FileUtils::getInstance();
     files->setResourceRoot(_resourceRoot);
+#ifdef SORELUNE_STANDIN_DIR
+    // Pictures without art yet: the build's stand-ins, found after the real resources.
+    files->setFallbackFolder(SORELUNE_STANDIN_DIR);
+#endif
     if (!files->setWritablePath(_writablePath))
         return fail(kFailed, "cannot use the writable folder " + _writablePath);
     _out << "simulator: resources " << _resourceRoot << ", writable folder " << _writablePath
