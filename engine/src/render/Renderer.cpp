@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -54,10 +57,15 @@ const Color4B kFrameClear(0, 0, 0, 255);
 const Color4B kWebBorder(90, 90, 90, 255);
 const Color4B kWebText(40, 40, 40, 255);
 
+// x / 255, rounded, for x up to 255 x 255.
+inline unsigned div255(unsigned x) {
+    unsigned t = x + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
 // a x b / 255, rounded.
 inline unsigned mul255(unsigned a, unsigned b) {
-    unsigned t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
+    return div255(a * b);
 }
 
 template <Blend B>
@@ -85,11 +93,12 @@ inline void put(unsigned char* d, unsigned r, unsigned g, unsigned b, unsigned a
         d[3] = 255;
         return;
     }
-    unsigned ia = 255 - a;
-    d[0] = static_cast<unsigned char>(mul255(r, a) + mul255(d[0], ia));
-    d[1] = static_cast<unsigned char>(mul255(g, a) + mul255(d[1], ia));
-    d[2] = static_cast<unsigned char>(mul255(b, a) + mul255(d[2], ia));
-    d[3] = static_cast<unsigned char>(a + mul255(d[3], ia));
+    const unsigned ia = 255 - a;
+    d[0] = static_cast<unsigned char>(div255(r * a + d[0] * ia));
+    d[1] = static_cast<unsigned char>(div255(g * a + d[1] * ia));
+    d[2] = static_cast<unsigned char>(div255(b * a + d[2] * ia));
+    if (d[3] != 255)
+        d[3] = static_cast<unsigned char>(a + mul255(d[3], ia));
 }
 
 Blend blendOf(const BlendFunc& f) {
@@ -170,12 +179,9 @@ struct Glyph {
 
 }  // namespace
 
-struct Renderer::Impl {
-    Frame frame;
-    PixelBox clip;
-    PixelBox clipStack[kMaxClipDepth];
-    int clipDepth = 0;
-
+// The fonts and the glyph cells of one renderer, shared by its painters (bands draw in parallel, so every
+// use locks). Cells stay put until trim(), which runs between frames.
+struct Fonts {
     FT_Library library = nullptr;
     std::vector<FT_Face> faces;  // kRegularFont, kBoldFont, then font files by id
     FT_Face fallback = nullptr;
@@ -183,15 +189,35 @@ struct Renderer::Impl {
     std::unordered_map<std::string, int> fontIds;
     std::unordered_map<uint64_t, Glyph> glyphs;
     bool warnedNoFont = false;
+    std::mutex mutex;
 
-    Impl();
-    ~Impl();
-
+    Fonts();
+    ~Fonts();
     FT_Face open(const char* const* candidates, size_t count, std::string* chosen);
     int fontIdFor(const std::string& name);
     const Glyph* glyph(int fontId, uint32_t codepoint, int cellW, int cellH);
+    const Glyph* glyphLocked(int fontId, uint32_t codepoint, int cellW, int cellH);
+    void trim() {
+        if (glyphs.size() >= kMaxGlyphs)
+            glyphs.clear();
+    }
+};
 
-    PixelBox frameBox() const { return PixelBox{0, 0, frame.width(), frame.height()}; }
+// Draws into one band of rows of the frame (the whole frame for pixel-space drawing).
+struct Painter {
+    Fonts* fonts = nullptr;
+    Frame* frame = nullptr;
+    PixelBox band;
+    PixelBox clip;
+    PixelBox clipStack[kMaxClipDepth];
+    int clipDepth = 0;
+
+    void begin(const PixelBox& rows) {
+        band = rows;
+        clip = rows;
+        clipDepth = 0;
+    }
+    PixelBox frameBox() const { return band; }
     bool pushClip(const PixelBox& box);
     void popClip();
 
@@ -206,6 +232,7 @@ struct Renderer::Impl {
     void textLine(const char* text, size_t len, int fontId, float fontSize, float x, float top,
                   const AffineTransform& m, const Tint& t);
 
+    void scene(Scene* scene, const AffineTransform& toPixels);
     void visit(Node* node, const AffineTransform& parentToPixel);
     void drawNode(Node* node, const AffineTransform& m);
     void drawLabel(Label* label, const AffineTransform& m);
@@ -216,7 +243,43 @@ struct Renderer::Impl {
     void drawOverlays();
 };
 
-Renderer::Impl::Impl() {
+// The renderer's state: the frame, the fonts, a painter per band and the worker threads that paint the
+// bands after the first (the calling thread paints the first). Workers start at the first scene drawn.
+struct Renderer::Impl {
+    Fonts fonts;
+    Frame frame;
+    Painter whole;  // pixel-space drawing and the overlay views
+    std::vector<Painter> bands;
+    int threads = 0;  // 0: chosen at the first draw
+
+    std::vector<std::thread> workers;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    unsigned long generation = 0;
+    size_t pending = 0;
+    bool quit = false;
+    Scene* jobScene = nullptr;
+    AffineTransform jobTransform;
+
+    Impl() {
+        whole.fonts = &fonts;
+        whole.frame = &frame;
+    }
+    ~Impl() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : workers)
+            t.join();
+    }
+    void startWorkers();
+    void work(size_t band);
+    void drawBands(Scene* scene, const AffineTransform& toPixels);
+};
+
+Fonts::Fonts() {
     if (FT_Init_FreeType(&library) != 0) {
         library = nullptr;
         log("Renderer: FreeType could not start; text is not drawn");
@@ -234,7 +297,7 @@ Renderer::Impl::Impl() {
         log("Renderer: no Japanese font found (scripts/setup installs fonts-ipafont-gothic)");
 }
 
-Renderer::Impl::~Impl() {
+Fonts::~Fonts() {
     glyphs.clear();
     // Faces may repeat (bold falling back to regular): free each once.
     std::vector<FT_Face> unique;
@@ -249,7 +312,7 @@ Renderer::Impl::~Impl() {
         FT_Done_FreeType(library);
 }
 
-FT_Face Renderer::Impl::open(const char* const* candidates, size_t count, std::string* chosen) {
+FT_Face Fonts::open(const char* const* candidates, size_t count, std::string* chosen) {
     if (!library)
         return nullptr;
     for (size_t i = 0; i < count; ++i) {
@@ -262,7 +325,8 @@ FT_Face Renderer::Impl::open(const char* const* candidates, size_t count, std::s
     return nullptr;
 }
 
-int Renderer::Impl::fontIdFor(const std::string& name) {
+int Fonts::fontIdFor(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex);
     auto it = fontIds.find(name);
     if (it != fontIds.end())
         return it->second;
@@ -279,7 +343,12 @@ int Renderer::Impl::fontIdFor(const std::string& name) {
     return id;
 }
 
-const Glyph* Renderer::Impl::glyph(int fontId, uint32_t codepoint, int cellW, int cellH) {
+const Glyph* Fonts::glyph(int fontId, uint32_t codepoint, int cellW, int cellH) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return glyphLocked(fontId, codepoint, cellW, cellH);
+}
+
+const Glyph* Fonts::glyphLocked(int fontId, uint32_t codepoint, int cellW, int cellH) {
     if (cellW < 1 || cellH < 1 || cellW > kMaxCellSide || cellH > kMaxCellSide || fontId > 255)
         return nullptr;
     uint64_t key = (static_cast<uint64_t>(fontId) << 56) | (static_cast<uint64_t>(cellW) << 44) |
@@ -294,9 +363,6 @@ const Glyph* Renderer::Impl::glyph(int fontId, uint32_t codepoint, int cellW, in
         }
         return nullptr;
     }
-    if (glyphs.size() >= kMaxGlyphs)
-        glyphs.clear();
-
     Glyph& g = glyphs[key];
     g.width = cellW;
     g.height = cellH;
@@ -354,7 +420,7 @@ const Glyph* Renderer::Impl::glyph(int fontId, uint32_t codepoint, int cellW, in
     return &g;
 }
 
-bool Renderer::Impl::pushClip(const PixelBox& box) {
+bool Painter::pushClip(const PixelBox& box) {
     if (clipDepth >= kMaxClipDepth)
         return false;
     clipStack[clipDepth++] = clip;
@@ -362,13 +428,13 @@ bool Renderer::Impl::pushClip(const PixelBox& box) {
     return true;
 }
 
-void Renderer::Impl::popClip() {
+void Painter::popClip() {
     if (clipDepth > 0)
         clip = clipStack[--clipDepth];
 }
 
 template <class Row>
-void Renderer::Impl::quad(const AffineTransform& m, float x0, float y0, float x1, float y1, Row&& row) {
+void Painter::quad(const AffineTransform& m, float x0, float y0, float x1, float y1, Row&& row) {
     if (!(x1 > x0) || !(y1 > y0))
         return;
     float det = m.a * m.d - m.b * m.c;
@@ -384,23 +450,43 @@ void Renderer::Impl::quad(const AffineTransform& m, float x0, float y0, float x1
     AffineTransform inv = m.invert();
     const float du = inv.a, dv = inv.b;
     constexpr float kInf = 1e30f;
+    // Solves lo <= s < hi for the pixel centres s of a row along one local axis.
+    auto axis = [](float base, float step, float from, float to, float* lo, float* hi) {
+        if (std::fabs(step) < 1e-12f) {
+            if (!(base >= from && base < to))
+                *hi = -kInf;
+            return;
+        }
+        float s1 = (from - base) / step, s2 = (to - base) / step;
+        *lo = std::max(*lo, std::min(s1, s2));
+        *hi = std::min(*hi, std::max(s1, s2));
+    };
+    if (m.b == 0 && m.c == 0) {
+        // Axis-aligned: the same run of columns on every row, and v fixed along a row.
+        float lo = -kInf, hi = kInf;
+        axis(inv.tx, du, x0, x1, &lo, &hi);
+        if (!(hi > lo))
+            return;
+        int start = std::max(box.x0, static_cast<int>(std::ceil(lo - 0.5f)));
+        int end = std::min(box.x1, static_cast<int>(std::ceil(hi - 0.5f)));
+        if (end <= start)
+            return;
+        const float u = inv.tx + du * (static_cast<float>(start) + 0.5f);
+        for (int py = box.y0; py < box.y1; ++py) {
+            float v = inv.d * (static_cast<float>(py) + 0.5f) + inv.ty;
+            if (!(v >= y0 && v < y1))
+                continue;
+            row(frame->row(py) + static_cast<size_t>(start) * 4, end - start, u, v, du, 0.0f);
+        }
+        return;
+    }
     for (int py = box.y0; py < box.y1; ++py) {
         float cy = static_cast<float>(py) + 0.5f;
         float u0 = inv.c * cy + inv.tx;  // at s = px + 0.5 = 0
         float v0 = inv.d * cy + inv.ty;
         float lo = -kInf, hi = kInf;
-        auto axis = [&](float base, float step, float from, float to) {
-            if (std::fabs(step) < 1e-12f) {
-                if (!(base >= from && base < to))
-                    hi = -kInf;
-                return;
-            }
-            float s1 = (from - base) / step, s2 = (to - base) / step;
-            lo = std::max(lo, std::min(s1, s2));
-            hi = std::min(hi, std::max(s1, s2));
-        };
-        axis(u0, du, x0, x1);
-        axis(v0, dv, y0, y1);
+        axis(u0, du, x0, x1, &lo, &hi);
+        axis(v0, dv, y0, y1, &lo, &hi);
         if (!(hi > lo))
             continue;
         int start = std::max(box.x0, static_cast<int>(std::ceil(lo - 0.5f)));
@@ -408,11 +494,11 @@ void Renderer::Impl::quad(const AffineTransform& m, float x0, float y0, float x1
         if (end <= start)
             continue;
         float s = static_cast<float>(start) + 0.5f;
-        row(frame.row(py) + static_cast<size_t>(start) * 4, end - start, u0 + du * s, v0 + dv * s, du, dv);
+        row(frame->row(py) + static_cast<size_t>(start) * 4, end - start, u0 + du * s, v0 + dv * s, du, dv);
     }
 }
 
-void Renderer::Impl::solid(const AffineTransform& m, float x0, float y0, float x1, float y1, const Tint& t) {
+void Painter::solid(const AffineTransform& m, float x0, float y0, float x1, float y1, const Tint& t) {
     if (t.a == 0)
         return;
     const unsigned r = t.r, g = t.g, b = t.b, a = t.a;
@@ -424,17 +510,40 @@ void Renderer::Impl::solid(const AffineTransform& m, float x0, float y0, float x
                 std::memcpy(d + i * 4, px, 4);
             return;
         }
-        for (int i = 0; i < n; ++i)
-            put<Blend::Over>(d + i * 4, r, g, b, a);
+        const unsigned pr = r * a, pg = g * a, pb = b * a, ia = 255 - a;
+        for (int i = 0; i < n; ++i, d += 4) {
+            d[0] = static_cast<unsigned char>(div255(pr + d[0] * ia));
+            d[1] = static_cast<unsigned char>(div255(pg + d[1] * ia));
+            d[2] = static_cast<unsigned char>(div255(pb + d[2] * ia));
+            if (d[3] != 255)
+                d[3] = static_cast<unsigned char>(a + mul255(d[3], ia));
+        }
     });
 }
 
 namespace {
 
-// One texture run: nearest texels along a straight line of the texture, tinted, blended.
+// One texture run: nearest texels along a straight line of the texture, tinted, blended. A run along a
+// texel row (no rotation) reads one row.
 template <Blend B, bool Tinted>
 void textureRun(unsigned char* d, int n, const unsigned char* texels, int texWidth, int32_t fx, int32_t fy,
                 int32_t fdx, int32_t fdy, int minX, int maxX, int minY, int maxY, const Tint& t) {
+    if (fdy == 0) {
+        const int y = std::min(std::max(fy >> 16, minY), maxY);
+        const unsigned char* row = texels + static_cast<size_t>(y) * texWidth * 4;
+        for (int i = 0; i < n; ++i, fx += fdx, d += 4) {
+            const int x = std::min(std::max(fx >> 16, minX), maxX);
+            const unsigned char* s = row + x * 4;
+            if (Tinted) {
+                put<B>(d, mul255(s[0], t.r), mul255(s[1], t.g), mul255(s[2], t.b), mul255(s[3], t.a));
+            } else if (B == Blend::Over && s[3] == 255) {
+                std::memcpy(d, s, 4);
+            } else {
+                put<B>(d, s[0], s[1], s[2], s[3]);
+            }
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i, fx += fdx, fy += fdy) {
         int x = std::min(std::max(fx >> 16, minX), maxX);
         int y = std::min(std::max(fy >> 16, minY), maxY);
@@ -454,9 +563,9 @@ inline int32_t toFixed(float v) {
 
 // Draws the texture rectangle `rect` (pixels, top-left origin) stretched over the local rectangle
 // (0, 0, w, h), limited to the local rectangle (cx0, cy0)-(cx1, cy1).
-void Renderer::Impl::texture(const AffineTransform& m, float w, float h, const Texture2D* tex,
-                             const Rect& rect, bool flipX, bool flipY, const Tint& t, Blend blend, float cx0,
-                             float cy0, float cx1, float cy1) {
+void Painter::texture(const AffineTransform& m, float w, float h, const Texture2D* tex, const Rect& rect,
+                      bool flipX, bool flipY, const Tint& t, Blend blend, float cx0, float cy0, float cx1,
+                      float cy1) {
     if (!tex || !tex->getData() || t.a == 0 || w <= 0 || h <= 0)
         return;
     const int tw = tex->getPixelsWide(), th = tex->getPixelsHigh();
@@ -506,8 +615,8 @@ void Renderer::Impl::texture(const AffineTransform& m, float w, float h, const T
 
 // One line of text from (x, top) in the local space of `m`: each character a cell of fontSize x 0.5 by
 // fontSize x 1.2 local units.
-void Renderer::Impl::textLine(const char* text, size_t len, int fontId, float fontSize, float x, float top,
-                              const AffineTransform& m, const Tint& t) {
+void Painter::textLine(const char* text, size_t len, int fontId, float fontSize, float x, float top,
+                       const AffineTransform& m, const Tint& t) {
     if (t.a == 0 || fontSize <= 0)
         return;
     const float advance = fontSize * Label::kAdvancePerFontSize;
@@ -524,7 +633,7 @@ void Renderer::Impl::textLine(const char* text, size_t len, int fontId, float fo
         x += advance;
         if (cp == ' ' || cp == '\t')
             continue;
-        const Glyph* glyph = this->glyph(fontId, cp, cellW, cellH);
+        const Glyph* glyph = fonts->glyph(fontId, cp, cellW, cellH);
         if (!glyph || glyph->blank)
             continue;
         const float gx = glyph->width / advance, gy = glyph->height / lineHeight;
@@ -534,6 +643,16 @@ void Renderer::Impl::textLine(const char* text, size_t len, int fontId, float fo
              [&](unsigned char* d, int n, float u, float v, float du, float dv) {
                  int32_t fx = toFixed((u - cellX) * gx), fy = toFixed((top - v) * gy);
                  int32_t fdx = toFixed(du * gx), fdy = toFixed(-dv * gy);
+                 if (fdy == 0) {
+                     const unsigned char* line =
+                         mask + static_cast<size_t>(std::min(std::max(fy >> 16, 0), gh - 1)) * gw;
+                     for (int i = 0; i < n; ++i, fx += fdx) {
+                         unsigned cover = line[std::min(std::max(fx >> 16, 0), gw - 1)];
+                         if (cover)
+                             put<Blend::Over>(d + i * 4, r, g, b, a == 255 ? cover : mul255(cover, a));
+                     }
+                     return;
+                 }
                  for (int i = 0; i < n; ++i, fx += fdx, fy += fdy) {
                      int mx = std::min(std::max(fx >> 16, 0), gw - 1);
                      int my = std::min(std::max(fy >> 16, 0), gh - 1);
@@ -545,7 +664,7 @@ void Renderer::Impl::textLine(const char* text, size_t len, int fontId, float fo
     }
 }
 
-void Renderer::Impl::visit(Node* node, const AffineTransform& parentToPixel) {
+void Painter::visit(Node* node, const AffineTransform& parentToPixel) {
     if (!node || !node->isVisible())
         return;
     const AffineTransform m = node->getNodeToParentAffineTransform().concat(parentToPixel);
@@ -576,7 +695,7 @@ void Renderer::Impl::visit(Node* node, const AffineTransform& parentToPixel) {
         popClip();
 }
 
-void Renderer::Impl::drawNode(Node* node, const AffineTransform& m) {
+void Painter::drawNode(Node* node, const AffineTransform& m) {
     if (auto* sprite = dynamic_cast<Sprite*>(node)) {
         const Size& size = sprite->getContentSize();
         texture(m, size.width, size.height, sprite->getTexture(), sprite->getTextureRect(),
@@ -601,7 +720,7 @@ void Renderer::Impl::drawNode(Node* node, const AffineTransform& m) {
     }
 }
 
-void Renderer::Impl::drawLabel(Label* label, const AffineTransform& m) {
+void Painter::drawLabel(Label* label, const AffineTransform& m) {
     const std::vector<std::string>& lines = label->getLines();
     if (lines.empty())
         return;
@@ -614,7 +733,7 @@ void Renderer::Impl::drawLabel(Label* label, const AffineTransform& m) {
         top = size.height - (size.height - total) / 2;
     else if (label->getVerticalAlignment() == TextVAlignment::BOTTOM)
         top = total;
-    const int fontId = fontIdFor(label->getFontName());
+    const int fontId = fonts->fontIdFor(label->getFontName());
     const Tint fill = tintOf(label, label->getTextColor());
     Tint outline;
     const bool outlined = label->isOutlineEnabled();
@@ -674,7 +793,7 @@ SliceAxis sliceAxis(float size, float src, float capStart, float capLength) {
 
 }  // namespace
 
-void Renderer::Impl::drawScale9(Scale9Sprite* sprite, const AffineTransform& m) {
+void Painter::drawScale9(Scale9Sprite* sprite, const AffineTransform& m) {
     const Texture2D* tex = sprite->getTexture();
     if (!tex || !tex->getData())
         return;
@@ -711,7 +830,7 @@ void Renderer::Impl::drawScale9(Scale9Sprite* sprite, const AffineTransform& m) 
          });
 }
 
-void Renderer::Impl::drawProgress(ProgressTimer* timer, const AffineTransform& m) {
+void Painter::drawProgress(ProgressTimer* timer, const AffineTransform& m) {
     Sprite* sprite = timer->getSprite();
     if (!sprite || !sprite->getTexture())
         return;
@@ -770,7 +889,7 @@ void Renderer::Impl::drawProgress(ProgressTimer* timer, const AffineTransform& m
         });
 }
 
-void Renderer::Impl::drawEditBox(EditBox* box, const AffineTransform& m) {
+void Painter::drawEditBox(EditBox* box, const AffineTransform& m) {
     const Size& size = box->getContentSize();
     const char* text = box->getText();
     bool placeholder = !text || !*text;
@@ -791,7 +910,7 @@ void Renderer::Impl::drawEditBox(EditBox* box, const AffineTransform& m) {
     const float lineHeight = fontSize * Label::kLineHeightPerFontSize;
     const float padding = fontSize * 0.25f;
     const float top = (size.height + lineHeight) / 2;
-    const int fontId = fontIdFor(std::string());
+    const int fontId = fonts->fontIdFor(std::string());
     const Tint tint = tintOf(box, color);
     if (!placeholder && box->getInputFlag() == EditBox::InputFlag::PASSWORD) {
         // Hidden input: one mark a character.
@@ -805,8 +924,8 @@ void Renderer::Impl::drawEditBox(EditBox* box, const AffineTransform& m) {
         popClip();
 }
 
-void Renderer::Impl::drawUrlBox(const PixelBox& box, const std::string& url, const Color4B& background,
-                                bool transparent) {
+void Painter::drawUrlBox(const PixelBox& box, const std::string& url, const Color4B& background,
+                         bool transparent) {
     PixelBox area = box.intersect(clip);
     if (area.empty())
         return;
@@ -853,7 +972,7 @@ void Renderer::Impl::drawUrlBox(const PixelBox& box, const std::string& url, con
         popClip();
 }
 
-void Renderer::Impl::drawOverlays() {
+void Painter::drawOverlays() {
     std::vector<WebViewOverlay*> views = WebViewOverlay::getLiveViews();
     for (WebViewOverlay* view : views) {
         if (!view->isVisible())
@@ -869,6 +988,91 @@ void Renderer::Impl::drawOverlays() {
 // --- Renderer
 // -----------------------------------------------------------------------------------------------
 
+void Painter::scene(Scene* scene, const AffineTransform& toPixels) {
+    // The band's rows, cleared.
+    const size_t rowBytes = static_cast<size_t>(frame->width()) * 4;
+    if (!band.empty()) {
+        unsigned char* first = frame->row(band.y0);
+        const unsigned char px[4] = {kFrameClear.r, kFrameClear.g, kFrameClear.b, kFrameClear.a};
+        for (int x = 0; x < frame->width(); ++x)
+            std::memcpy(first + x * 4, px, 4);
+        for (int y = band.y0 + 1; y < band.y1; ++y)
+            std::memcpy(frame->row(y), first, rowBytes);
+    }
+    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) {
+        auto* fade = dynamic_cast<TransitionFade*>(transition);
+        if (fade && fade->getDuration() > 0) {
+            // The old scene fades into the colour during the first half, the new one out of it during the
+            // second.
+            float progress = std::min(std::max(fade->getElapsed() / fade->getDuration(), 0.0f), 1.0f);
+            bool firstHalf = progress < 0.5f;
+            visit(firstHalf ? transition->getOutScene() : transition->getInScene(), toPixels);
+            float cover = firstHalf ? progress * 2 : (1 - progress) * 2;
+            const Color3B& c = fade->getFadeColor();
+            AffineTransform identity;
+            solid(identity, 0, 0, static_cast<float>(frame->width()), static_cast<float>(frame->height()),
+                  Tint{c.r, c.g, c.b, static_cast<unsigned>(std::lround(cover * 255))});
+        } else {
+            visit(transition->getInScene(), toPixels);
+        }
+    } else {
+        visit(scene, toPixels);
+    }
+}
+
+void Renderer::Impl::startWorkers() {
+    if (threads <= 0) {
+        unsigned cores = std::thread::hardware_concurrency();
+        threads = static_cast<int>(std::min(4u, std::max(1u, cores)));
+    }
+    bands.resize(static_cast<size_t>(threads));
+    for (Painter& p : bands) {
+        p.fonts = &fonts;
+        p.frame = &frame;
+    }
+    for (size_t i = 1; i < bands.size(); ++i)
+        workers.emplace_back([this, i] { work(i); });
+}
+
+void Renderer::Impl::work(size_t band) {
+    unsigned long seen = 0;
+    std::unique_lock<std::mutex> lock(mutex);
+    while (true) {
+        wake.wait(lock, [&] { return quit || generation != seen; });
+        if (quit)
+            return;
+        seen = generation;
+        Scene* scene = jobScene;
+        AffineTransform toPixels = jobTransform;
+        lock.unlock();
+        bands[band].scene(scene, toPixels);
+        lock.lock();
+        if (--pending == 0)
+            done.notify_one();
+    }
+}
+
+void Renderer::Impl::drawBands(Scene* scene, const AffineTransform& toPixels) {
+    if (bands.empty())
+        startWorkers();
+    const int height = frame.height();
+    const int count = static_cast<int>(bands.size());
+    for (int i = 0; i < count; ++i)
+        bands[static_cast<size_t>(i)].begin(
+            PixelBox{0, height * i / count, frame.width(), height * (i + 1) / count});
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        jobScene = scene;
+        jobTransform = toPixels;
+        pending = workers.size();
+        ++generation;
+    }
+    wake.notify_all();
+    bands[0].scene(scene, toPixels);
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [&] { return pending == 0; });
+}
+
 Renderer::Renderer() : _impl(new Impl()) {}
 
 Renderer::~Renderer() = default;
@@ -882,11 +1086,11 @@ Frame& Renderer::frame() {
 }
 
 const std::string& Renderer::latinFontFile() const {
-    return _impl->latinFile;
+    return _impl->fonts.latinFile;
 }
 
 const std::string& Renderer::fallbackFontFile() const {
-    return _impl->fallbackFile;
+    return _impl->fonts.fallbackFile;
 }
 
 bool Renderer::drawRunningScene() {
@@ -903,9 +1107,7 @@ void Renderer::drawScene(Scene* scene, const GLView& view) {
     const Size frameSize = view.getFrameSize();
     d.frame.resize(static_cast<int>(std::lround(frameSize.width)),
                    static_cast<int>(std::lround(frameSize.height)));
-    d.frame.clear(kFrameClear);
-    d.clip = d.frameBox();
-    d.clipDepth = 0;
+    d.fonts.trim();
     // Design space (y up) to frame pixels (y down from the top).
     const Rect viewport = view.getViewPortRect();
     AffineTransform toPixels;
@@ -913,41 +1115,26 @@ void Renderer::drawScene(Scene* scene, const GLView& view) {
     toPixels.d = -view.getScaleY();
     toPixels.tx = viewport.origin.x;
     toPixels.ty = static_cast<float>(d.frame.height()) - viewport.origin.y;
+    d.drawBands(scene, toPixels);
+    d.whole.begin(PixelBox{0, 0, d.frame.width(), d.frame.height()});
+    d.whole.drawOverlays();
+}
 
-    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) {
-        auto* fade = dynamic_cast<TransitionFade*>(transition);
-        if (fade && fade->getDuration() > 0) {
-            // The old scene fades into the colour during the first half, the new one out of it during the
-            // second.
-            float progress = std::min(std::max(fade->getElapsed() / fade->getDuration(), 0.0f), 1.0f);
-            bool firstHalf = progress < 0.5f;
-            d.visit(firstHalf ? transition->getOutScene() : transition->getInScene(), toPixels);
-            float cover = firstHalf ? progress * 2 : (1 - progress) * 2;
-            const Color3B& c = fade->getFadeColor();
-            AffineTransform identity;
-            d.solid(identity, 0, 0, static_cast<float>(d.frame.width()), static_cast<float>(d.frame.height()),
-                    Tint{c.r, c.g, c.b, static_cast<unsigned>(std::lround(cover * 255))});
-        } else {
-            d.visit(transition->getInScene(), toPixels);
-        }
-    } else {
-        d.visit(scene, toPixels);
-    }
-    d.clip = d.frameBox();
-    d.drawOverlays();
+void Renderer::setThreads(int threads) {
+    if (_impl->bands.empty())
+        _impl->threads = std::max(1, threads);
 }
 
 void Renderer::resize(int width, int height) {
     _impl->frame.resize(width, height);
-    _impl->clip = _impl->frameBox();
-    _impl->clipDepth = 0;
 }
 
 void Renderer::fill(const PixelBox& box, const Color4B& color) {
     AffineTransform identity;
-    _impl->clip = _impl->frameBox();
-    _impl->solid(identity, static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(box.x1),
-                 static_cast<float>(box.y1), Tint{color.r, color.g, color.b, color.a});
+    _impl->whole.begin(PixelBox{0, 0, _impl->frame.width(), _impl->frame.height()});
+    _impl->whole.solid(identity, static_cast<float>(box.x0), static_cast<float>(box.y0),
+                       static_cast<float>(box.x1), static_cast<float>(box.y1),
+                       Tint{color.r, color.g, color.b, color.a});
 }
 
 void Renderer::frameBox(const PixelBox& box, int thickness, const Color4B& color) {
@@ -959,11 +1146,11 @@ void Renderer::frameBox(const PixelBox& box, int thickness, const Color4B& color
 
 void Renderer::text(const std::string& utf8, float left, float top, float fontPixels, const Color4B& color,
                     const std::string& fontName) {
-    _impl->clip = _impl->frameBox();
+    _impl->whole.begin(PixelBox{0, 0, _impl->frame.width(), _impl->frame.height()});
     AffineTransform flip;
     flip.d = -1;
-    _impl->textLine(utf8.data(), utf8.size(), _impl->fontIdFor(fontName), fontPixels, left, -top, flip,
-                    Tint{color.r, color.g, color.b, color.a});
+    _impl->whole.textLine(utf8.data(), utf8.size(), _impl->fonts.fontIdFor(fontName), fontPixels, left, -top,
+                          flip, Tint{color.r, color.g, color.b, color.a});
 }
 
 }  // namespace render

@@ -15,8 +15,10 @@
 // the engine's fixed metric: each character's glyph is fitted into its advance cell (0.5 x font size wide,
 // 1.2 x font size high), so picture and layout agree.
 //
-// Once the frame, the glyphs and the font names seen are in place, drawing a frame allocates nothing.
-// Main thread only; one renderer per window or test.
+// Once the frame, the glyphs and the font names seen are in place, drawing a frame allocates nothing. The
+// frame is drawn in horizontal bands by the calling thread and worker threads of the renderer's own, each
+// band by the whole scene clipped to it; the scene is only read meanwhile. Call from the main thread; one
+// renderer per window or test.
 #pragma once
 
 #include <memory>
@@ -48,6 +50,10 @@ public:
 
     const Frame& frame() const;
     Frame& frame();
+
+    // Scenes are drawn in horizontal bands on this many threads (the caller's among them; default: up to 4,
+    // one a core). Takes effect only before the first scene is drawn.
+    void setThreads(int threads);
 
     // --- pixel-space drawing on the current frame (stand-in pictures, tests) ----------------------------
     void resize(int width, int height);
