@@ -1,6 +1,7 @@
 #include "simulator/Display.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -33,6 +34,16 @@ korrin2d::Scene* settledScene() {
     return running->isTransitionFinished() ? running : nullptr;
 }
 
+// SDL opens the X libraries itself and closes them when video stops. They are kept loaded to the end of the
+// process, so that what reads stacks at exit (the leak checker) can still name their code.
+void pinWindowLibraries() {
+    const char* const libraries[] = {"libX11.so.6",     "libX11-xcb.so.1", "libxcb.so.1",      "libXext.so.6",
+                                     "libXcursor.so.1", "libXi.so.6",      "libXrandr.so.2",   "libXss.so.1",
+                                     "libXfixes.so.3",  "libXrender.so.1", "libxkbcommon.so.0"};
+    for (const char* name : libraries)
+        dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+}
+
 std::string fileSafe(const std::string& text) {
     std::string out;
     for (char c : text)
@@ -60,6 +71,9 @@ public:
             *error = "--window needs a display, and there is none (DISPLAY is not set)";
             return false;
         }
+        pinWindowLibraries();
+        // The frame is already drawn: the window's own surface is enough, no GL renderer behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             *error = std::string("--window cannot start SDL video: ") + SDL_GetError();
             return false;
