@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceClock.h"
 #include "HostSettings.h"
 #include "peers/LocalPeers.h"
 #include "simulator/Options.h"
@@ -50,6 +51,7 @@ public:
     // The writable folder in use (ends with "/"), once start() chose it.
     const std::string& writablePath() const { return _writablePath; }
     peers::LocalPeers& peers() { return _peers; }
+    host::DeviceClock& clock() { return _clock; }
 
 private:
     bool fail(int status, const std::string& message);
@@ -57,12 +59,17 @@ private:
     bool appEnded();
     bool prepareFolders();
     void dumpDefaults();
+    bool setUpClock();
+    void presetStore();
+    // Runs the --background spells due before the next frame.
+    void runBackgrounds();
 
     Options _options;
     std::ostream& _out;
     std::ostream& _err;
     host::HostSettings _settings;
     peers::LocalPeers _peers;
+    host::DeviceClock _clock;
     std::unique_ptr<Tracer> _tracer;
     std::unique_ptr<Display> _display;  // window and snapshots, when asked for
     std::unique_ptr<korrin2d::Application> _app;
