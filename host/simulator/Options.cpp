@@ -184,6 +184,8 @@ const std::vector<OptionSpec>& optionTable() {
              e = "--snapshot-at wants a frame number (1 or more), not \"" + v + "\"";
              return false;
          }},
+        {"--demo", "", "boot the demo scene even when the system's start-up exists",
+         [](Options& o, const std::string&, const std::string&, std::string&) { return o.demo = true; }},
         {"--help", "", "this text",
          [](Options& o, const std::string&, const std::string&, std::string&) { return o.help = true; }},
     };

@@ -49,6 +49,7 @@ struct Options {
     bool window = false;
     std::string snapshotDir;       // empty: no snapshots
     std::vector<long> snapshotAt;  // frames snapshotted on top of the scene changes
+    bool demo = false;             // the demo scene whatever the system provides (the window test)
 };
 
 // Reads the arguments after the program name. False, with `error` saying which option and why, for an

@@ -178,7 +178,7 @@ bool Simulator::start() {
 
     presetStore();
 
-    if (korrin2d::hasSystemApplication()) {
+    if (korrin2d::hasSystemApplication() && !_options.demo) {
         _app = korrin2d::makeSystemApplication();
         _out << "simulator: booting the system's application\n";
     } else {

@@ -265,7 +265,7 @@ TEST_F(SimulatorWindow, ClickChangesTheScreenAndTheScreenshotMatchesTheSnapshot)
     const fs::path snaps = _folder / "snapshots";
     pid_t simulator =
         spawn({SORELUNE_SIMULATOR, "--resources", std::string(SORELUNE_SOURCE_DIR) + "/resources",
-               "--writable", (_folder / "writable").string(), "--window", "--frame-size",
+               "--writable", (_folder / "writable").string(), "--demo", "--window", "--frame-size",
                std::to_string(kFrameWidth) + "x" + std::to_string(kFrameHeight), "--snapshot", snaps.string(),
                "--frames", "7200"},
               childEnvironment(screen.display()), log);
