@@ -11,7 +11,9 @@
 #include "render/RenderSupport.h"
 
 // The replacements pair malloc with free themselves; the compiler's pairing check cannot see that.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 
 namespace {
 std::atomic<bool> g_counting{false};
