@@ -10,7 +10,7 @@
 #include "korrin2d/scene/EditBox.h"
 #include "korrin2d/scene/Label.h"
 #include "korrin2d/scene/Menu.h"
-#include "stubs/StoryScene.h"
+#include "story/StoryScene.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ TEST(IntroScene, TheFirstRunConfirmStartsTheCommonPrologueOnce) {
 }
 
 TEST(IntroScene, BackAsksToLeaveOnTheFirstRunAndGoesHomeFromTheNameChange) {
-    ScenesWorld world([](host::HostSettings&) {});
+    ScenesWorld world;
     ASSERT_TRUE(world.boot());
     auto behaviour = world.java().activity().behaviour();
     behaviour.exitDialogEndsApp = false;

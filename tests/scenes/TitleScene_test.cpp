@@ -15,10 +15,10 @@
 #include "korrin2d/audio/AudioEngine.h"
 #include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/scene/Sprite.h"
-#include "stubs/BonusStorySelectModalLayer.h"
-#include "stubs/HeartRefreshSelectModalLayer.h"
-#include "stubs/StoryScene.h"
-#include "stubs/StorySelectModalLayer.h"
+#include "story/BonusStorySelectModalLayer.h"
+#include "story/HeartRefreshSelectModalLayer.h"
+#include "story/StoryScene.h"
+#include "story/StorySelectModalLayer.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ class TitleSceneBackground : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(TitleSceneBackground, StandsOnTheWindowsBottomOrRises) {
     const FrameCase c = GetParam();
-    ScenesWorld world(nullptr, korrin2d::Size(c.width, c.height));
+    ScenesWorld world("", korrin2d::Size(c.width, c.height));
     ASSERT_TRUE(world.harness.boot());
     world.show(TitleScene::scene(false));
     korrin2d::Node* background = world.harness.findSprite("Title/Normal/sorelune_top_character_bg.png");

@@ -1,6 +1,6 @@
 // The support screen's world: the scenes' booted process (1080 x 1920, sample resources, the simulated
-// Java part) with two local peers, the maker's pages (every page the support screen and its popups load
-// answers 200 unless a test scripts it) and the opt-out API, and the deployment's settings pointing at them.
+// Java part, the local peers) with the maker's pages served by the static-file host (from the sample data,
+// or as a test scripts them) and the opt-out API peer, and the store host and support address set.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,25 +22,18 @@ class SupportWorld : public ScenesWorld {
 public:
     static constexpr const char* kWeb = "/app/sorelune/web/";
 
-    explicit SupportWorld(korrin2d::Size frame = korrin2d::Size(1080, 1920)) : ScenesWorld(nullptr, frame) {
+    explicit SupportWorld(korrin2d::Size frame = korrin2d::Size(1080, 1920))
+        : ScenesWorld("store_host = store.example\nsupport_address = help@sorelune.example\n", frame),
+          pages(system.peers().staticFileHost()),
+          api(system.peers().optoutApi()) {
         ReviewMsgManager::destroyInstance();
         korrin2d::WebViewOverlay::resetAll();
-        pages.start();
-        api.start();
-        for (const char* page :
-             {"optout_link_en.html", "contact_notice_link_en.html", "optout_confirm_en.html",
-              "optout_complete_en.html", "important_notice.html", "container_guidance.html"})
+        // The notice and guidance pages belong to the start page's sample data; here they answer plainly.
+        for (const char* page : {"important_notice.html", "container_guidance.html"})
             setPage(page, 200);
-        HostConfig::Values values = HostConfig::get();
-        values.staticHostUrl = pages.baseUrl();
-        values.optoutApiUrl = api.baseUrl();
-        values.storeHost = "store.example";
-        values.supportAddress = "help@sorelune.example";
-        HostConfig::fill(values);
     }
     ~SupportWorld() {
         korrin2d::HttpClient::destroyInstance();
-        HostConfig::restoreShipped();
         ReviewMsgManager::destroyInstance();
     }
 
@@ -88,6 +81,6 @@ public:
         return nullptr;
     }
 
-    peers::HttpPeer pages;
-    peers::OptoutApi api;
+    peers::HttpPeer& pages;
+    peers::OptoutApi& api;
 };
