@@ -155,8 +155,14 @@ const std::vector<OptionSpec>& optionTable() {
         {"--open", "story:C,M,E,SC,ST[,SN]",
          "start the story player on character C, mode M, event E, scenario SC,\n"
          "story ST (and scene SN); on a terminal an empty line taps and a number\n"
-         "takes that choice",
+         "takes that choice. --open support: the support screen (as from the menu),\n"
+         "--open home: the home screen; on a terminal \"page TEXT\" sends TEXT to\n"
+         "the newest visible web view",
          [](Options& o, const std::string&, const std::string& v, std::string& e) {
+             if (v == "support" || v == "home") {
+                 o.open = v;
+                 return true;
+             }
              StoryOpen open;
              if (!parseStoryOpen(v, open, e))
                  return false;

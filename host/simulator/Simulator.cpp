@@ -26,6 +26,7 @@
 #include "simulator/DemoApp.h"
 #include "simulator/Display.h"
 #include "simulator/StoryDriver.h"
+#include "simulator/SupportDriver.h"
 #include "simulator/Tracer.h"
 
 namespace simulator {
@@ -205,7 +206,10 @@ bool Simulator::start() {
         _tracer->line("lifecycle", "launch");
     if (!_app->applicationDidFinishLaunching())
         return fail(kFailed, "the application did not finish launching");
-    if (!_options.open.empty()) {
+    if (SupportDriver::accepts(_options.open)) {
+        _support.reset(new SupportDriver(_options.open, _out));
+        _support->start();
+    } else if (!_options.open.empty()) {
         StoryOpen open;
         std::string error;
         if (!parseStoryOpen(_options.open, open, error))
@@ -236,6 +240,8 @@ bool Simulator::step() {
         _tracer->poll();
     if (_story)
         _story->afterFrame(kFrameTime);
+    if (_support)
+        _support->afterFrame();
     return !appEnded();
 }
 
@@ -338,6 +344,11 @@ int Simulator::finish() {
              << " s of game time\n";
 
     Director::reset();
+    if (_support) {
+        // The support screen's flags and the review request's manager.
+        _support.reset();
+        korrin2d::ProcessState::reset();
+    }
     if (_story) {
         // The story player's process state (the script state, the story configurations) and the services
         // the story reader made.
