@@ -44,8 +44,8 @@ bool DownloadConfirmPopup::withRectangleAD() {
 void DownloadConfirmPopup::setPopupContent(korrin2d::Node* content) {
     const float centreX = winSize.width / 2;
     korrin2d::Label* message = korrin2d::Label::createWithTTF(
-        DownloadTexts::localized(DownloadTexts::kConfirmRedownload), kFont, kFontSize * scale, korrin2d::Size::ZERO,
-        korrin2d::TextHAlignment::CENTER, korrin2d::TextVAlignment::CENTER);
+        DownloadTexts::localized(DownloadTexts::kConfirmRedownload), kFont, kFontSize * scale,
+        korrin2d::Size::ZERO, korrin2d::TextHAlignment::CENTER, korrin2d::TextVAlignment::CENTER);
     message->setTextColor(kMessageColor);
     message->setAnchorPoint(Vec2(0.5f, 0.5f));
     message->setPosition(Vec2(centreX, bodyHeight - kMessageBelowBodyTop * scale));
@@ -57,7 +57,8 @@ void DownloadConfirmPopup::setPopupContent(korrin2d::Node* content) {
         ok->setPosition(Vec2(centreX, marginBottom + kOkAboveBottom * scale));
         content->addChild(ok->getMenu());
     }
-    CustomMenu* cancel = CustomMenu::create(kButtonCancel, this, menu_selector(DownloadConfirmPopup::onClickCancel));
+    CustomMenu* cancel =
+        CustomMenu::create(kButtonCancel, this, menu_selector(DownloadConfirmPopup::onClickCancel));
     if (cancel != nullptr) {
         cancel->setAnchorPoint(Vec2(0.5f, 0.5f));
         cancel->setPosition(Vec2(centreX, marginBottom + kCancelAboveBottom * scale));

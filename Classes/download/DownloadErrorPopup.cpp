@@ -62,7 +62,8 @@ void DownloadErrorPopup::setPopupContent(korrin2d::Node* content) {
     message->setPosition(Vec2(centreX, bodyHeight - kMessageBelowBodyTop * scale));
     content->addChild(message, MESSAGE_Z);
 
-    CustomMenu* button = CustomMenu::create(kButtonRetry, this, menu_selector(DownloadErrorPopup::onClickDownload));
+    CustomMenu* button =
+        CustomMenu::create(kButtonRetry, this, menu_selector(DownloadErrorPopup::onClickDownload));
     if (button != nullptr) {
         button->setAnchorPoint(Vec2(0.5f, 0.5f));
         button->setPosition(Vec2(centreX, marginBottom + kButtonAboveBottom * scale));

@@ -125,7 +125,9 @@ public:
         dlStatus = static_cast<Status>(finished ? STATUS_FINISHED : STATUS_IDLE);
         writeFinished(finished);
     }
-    bool getDLFinished() { return korrin2d::UserDefault::getInstance()->getBoolForKey(Traits::kFinishedKey, false); }
+    bool getDLFinished() {
+        return korrin2d::UserDefault::getInstance()->getBoolForKey(Traits::kFinishedKey, false);
+    }
     Status getDLStatus() const { return dlStatus; }
     void setDLStatus(Status status) { dlStatus = status; }
     bool isDownloading() const { return remainingNum > 0; }
@@ -157,18 +159,20 @@ public:
     void onListReceived(korrin2d::HttpClient*, korrin2d::HttpResponse* response) {
         const int run = std::atoi(response->getHttpRequest()->getTag());
         if (run != _run) {
-            korrin2d::log("%s::onListReceived dropped the list of run %d (run %d is current)", Traits::kClassName,
-                          run, _run);
+            korrin2d::log("%s::onListReceived dropped the list of run %d (run %d is current)",
+                          Traits::kClassName, run, _run);
             return;
         }
         if (!response->isSucceed() || response->getResponseCode() != 200) {
             std::string text;
             if (!response->isSucceed())
-                text = DownloadTexts::format("%s(1)", DownloadTexts::localized(DownloadTexts::kNetworkFailed).c_str());
+                text = DownloadTexts::format("%s(1)",
+                                             DownloadTexts::localized(DownloadTexts::kNetworkFailed).c_str());
             else
-                text = DownloadTexts::format("%s\n(ErrorCode:1-%ld)",
-                                             DownloadTexts::localized(DownloadTexts::kCommunicationError).c_str(),
-                                             response->getResponseCode());
+                text = DownloadTexts::format(
+                    "%s\n(ErrorCode:1-%ld)",
+                    DownloadTexts::localized(DownloadTexts::kCommunicationError).c_str(),
+                    response->getResponseCode());
             showErrorPopup(text);
             dlStatus = static_cast<Status>(STATUS_IDLE);
             writeFinished(false);
@@ -261,8 +265,8 @@ private:
 
     // The checks of a list entry or a table record; the reason, or "" when it passes.
     static const char* refusal(const korrin2d::ValueMap& entry) {
-        static const char* const kMembers[] = {"id",   "version", "folder", "filename",
-                                               "path", "target_build_ver_min_android"};
+        static const char* const kMembers[] = {"id",       "version", "folder",
+                                               "filename", "path",    "target_build_ver_min_android"};
         for (const char* key : kMembers) {
             if (!hasMember(entry, key))
                 return "a member is missing";
@@ -283,7 +287,9 @@ private:
         store->flush();
     }
 
-    void setStatusLine(const char* key) { statusString = DownloadTexts::counter(key, downloadCount + 1, allDownloadNum); }
+    void setStatusLine(const char* key) {
+        statusString = DownloadTexts::counter(key, downloadCount + 1, allDownloadNum);
+    }
 
     void showErrorPopup(const std::string& message) {
         DownloadErrorPopup* popup = DownloadErrorPopup::create();
@@ -308,12 +314,14 @@ private:
             korrin2d::ValueMap root = files->getValueMapFromFile(last);
             if (hasMember(root, "version") && hasMember(root, "reset") && hasMember(root, "data") &&
                 root["data"].getType() == korrin2d::Value::Type::MAP) {
-                korrin2d::log("%s::readList version %s", Traits::kClassName, root["version"].asString().c_str());
+                korrin2d::log("%s::readList version %s", Traits::kClassName,
+                              root["version"].asString().c_str());
                 if (korrin2d::Value(root["reset"].asString()).asBool())
                     resetOldData();
                 serverDownloadInfo = root["data"].asValueMap();
             } else {
-                korrin2d::log("%s::readList the list lacks \"version\", \"reset\" or \"data\"", Traits::kClassName);
+                korrin2d::log("%s::readList the list lacks \"version\", \"reset\" or \"data\"",
+                              Traits::kClassName);
             }
         }
         examineEntries();
@@ -333,7 +341,8 @@ private:
         for (const std::string& name : names) {
             const korrin2d::Value& value = serverDownloadInfo[name];
             if (value.getType() != korrin2d::Value::Type::MAP) {
-                korrin2d::log("%s::readList skipped the entry %s: not a dictionary", Traits::kClassName, name.c_str());
+                korrin2d::log("%s::readList skipped the entry %s: not a dictionary", Traits::kClassName,
+                              name.c_str());
                 continue;
             }
             const korrin2d::ValueMap& entry = value.asValueMap();
@@ -345,8 +354,8 @@ private:
             const std::string id = member(value, "id");
             const int intId = std::atoi(id.c_str());
             if (std::find(seenIds.begin(), seenIds.end(), intId) != seenIds.end()) {
-                korrin2d::log("%s::readList skipped the entry %s: duplicate id %s", Traits::kClassName, name.c_str(),
-                              id.c_str());
+                korrin2d::log("%s::readList skipped the entry %s: duplicate id %s", Traits::kClassName,
+                              name.c_str(), id.c_str());
                 continue;
             }
             seenIds.push_back(intId);
@@ -360,7 +369,8 @@ private:
                 }
             }
             if (record != localDownloadInfo.end()) {
-                const bool newer = decimal(member(value, "version")) > decimal(member(record->second, "version"));
+                const bool newer =
+                    decimal(member(value, "version")) > decimal(member(record->second, "version"));
                 if (!newer && member(record->second, "state") == "downloaded")
                     continue;
                 localDownloadInfo.erase(record);
@@ -382,10 +392,12 @@ private:
                 ++it;
                 continue;
             }
-            const char* why = it->second.getType() == korrin2d::Value::Type::MAP ? refusal(it->second.asValueMap())
-                                                                                  : "not a dictionary";
+            const char* why = it->second.getType() == korrin2d::Value::Type::MAP
+                                  ? refusal(it->second.asValueMap())
+                                  : "not a dictionary";
             if (*why != '\0') {
-                korrin2d::log("%s::readList dropped the record %s: %s", Traits::kClassName, it->first.c_str(), why);
+                korrin2d::log("%s::readList dropped the record %s: %s", Traits::kClassName, it->first.c_str(),
+                              why);
                 it = localDownloadInfo.erase(it);
                 dropped = true;
                 continue;

@@ -86,7 +86,8 @@ public:
         if (model == nullptr)
             return;
         if (!response->isSucceed()) {
-            fail(DownloadTexts::format("%s(2)", DownloadTexts::localized(DownloadTexts::kNetworkFailed).c_str()));
+            fail(DownloadTexts::format("%s(2)",
+                                       DownloadTexts::localized(DownloadTexts::kNetworkFailed).c_str()));
             return;
         }
         if (response->getResponseCode() != 200) {
@@ -136,8 +137,8 @@ private:
     template <class Fn>
     bool report(Fn fn) {
         if (delegate == nullptr || !delegate->isCurrentRun(runNumber)) {
-            korrin2d::log("%s: a report of run %d for pack %s dropped (a newer run has started)", getClassName(),
-                          runNumber, model != nullptr ? model->id.c_str() : "?");
+            korrin2d::log("%s: a report of run %d for pack %s dropped (a newer run has started)",
+                          getClassName(), runNumber, model != nullptr ? model->id.c_str() : "?");
             return false;
         }
         retain();  // the report may end the run, and the manager's hold on this job with it

@@ -12,8 +12,9 @@ namespace {
 
 // The system's own files at the top of the writable path.
 constexpr const char* kReservedNames[] = {
-    "server_resourcedata.plist",       "inimage_server_resourcedata.plist", "local_resourcedata.plist",
-    "inimage_local_resourcedata.plist", "UserDefault.sqlite",
+    "server_resourcedata.plist", "inimage_server_resourcedata.plist",
+    "local_resourcedata.plist",  "inimage_local_resourcedata.plist",
+    "UserDefault.sqlite",
 };
 
 std::vector<std::string> split(const std::string& path) {
@@ -55,8 +56,8 @@ bool isPlainRelativePath(const std::string& path, bool trailingSlash) {
 bool iequalsPrefix(const std::string& text, const char* prefix) {
     size_t i = 0;
     for (; prefix[i] != '\0'; ++i) {
-        if (i >= text.size() ||
-            std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) !=
+                                    std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     }
     return true;

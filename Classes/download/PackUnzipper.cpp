@@ -127,7 +127,8 @@ int checkEntries(unzFile zip, const unz_global_info64& global, const std::string
         korrin2d::log("PackUnzipper::unpack refused: the entries claim more data than the archive holds");
         return PackUnzipper::UNZIP_BAD_ENTRY;
     }
-    std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.start < b.start; });
+    std::sort(extents.begin(), extents.end(),
+              [](const Extent& a, const Extent& b) { return a.start < b.start; });
     for (size_t i = 1; i < extents.size(); ++i) {
         if (extents[i - 1].start + extents[i - 1].size > extents[i].start) {
             korrin2d::log("PackUnzipper::unpack refused: the entries' data overlap");
@@ -142,8 +143,8 @@ int writeEntry(unzFile zip, int dirFd, const std::string& leaf) {
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         return PackUnzipper::UNZIP_OPEN_ENTRY;
     const int fd = dirFd < 0 ? -1
-                             : ::openat(dirFd, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                                        0666);
+                             : ::openat(dirFd, leaf.c_str(),
+                                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         unzCloseCurrentFile(zip);
         return PackUnzipper::UNZIP_CREATE_FILE;

@@ -1,6 +1,7 @@
 #include "download/SImageDownload.h"
 
-SImageDownload* SImageDownload::create(const korrin2d::ValueMap* entry, SImageDownloadDelegate* delegate, int run) {
+SImageDownload* SImageDownload::create(const korrin2d::ValueMap* entry, SImageDownloadDelegate* delegate,
+                                       int run) {
     auto* job = new SImageDownload();
     if (!job->initWith(entry, delegate, run)) {
         delete job;

@@ -8,7 +8,8 @@
 class SImageDownload : public ImageDownloadJob<SImageDownloadDelegate, SImageModel> {
 public:
     // Null without an entry. The job belongs to run `run` of its delegate.
-    static SImageDownload* create(const korrin2d::ValueMap* entry, SImageDownloadDelegate* delegate, int run = 0);
+    static SImageDownload* create(const korrin2d::ValueMap* entry, SImageDownloadDelegate* delegate,
+                                  int run = 0);
     const char* getClassName() const override { return "SImageDownload"; }
 
 private:

@@ -92,7 +92,8 @@ bool OpeningScene::init(bool returning, bool noMovie, bool viaAppConfig) {
     isViaAppConfig = viaAppConfig;
     const korrin2d::Size win = korrin2d::Director::getInstance()->getWinSize();
     scale = win.width / 640;
-    korrin2d::LayerColor* black = korrin2d::LayerColor::create(korrin2d::Color4B(0, 0, 0, 255), win.width, win.height);
+    korrin2d::LayerColor* black =
+        korrin2d::LayerColor::create(korrin2d::Color4B(0, 0, 0, 255), win.width, win.height);
     black->setPosition(Vec2(0, 0));
     addChild(black, 0);
     return true;
@@ -196,8 +197,8 @@ void OpeningScene::leave() {
         if (EventUtils::getModeEvent() != 1 && store->getIntegerForKey(prologueStateKey(eventId), 0) == 0) {
             if (EventUtils::isShowPrologue(eventId)) {
                 korrin2d::Director::getInstance()->replaceScene(korrin2d::TransitionFade::create(
-                    FADE_SECONDS, StoryScene::scene(static_cast<_e_chara_id>(8), static_cast<_e_mode_type>(3), eventId,
-                                                    1, 1, 1, 1, 100, false, 0)));
+                    FADE_SECONDS, StoryScene::scene(static_cast<_e_chara_id>(8), static_cast<_e_mode_type>(3),
+                                                    eventId, 1, 1, 1, 1, 100, false, 0)));
                 EventUtils::setModeEvent(static_cast<_e_mode_type>(3));
                 isMovieEnd = false;
                 return;
@@ -235,10 +236,11 @@ bool OpeningScene::updateDownloading() {
             const std::string dots(static_cast<size_t>(dotCount + 1), '.');
             const int total = perLanguage->getAllDownloadNum() + highResolution->getAllDownloadNum();
             const int done = perLanguage->getDownloadCount() + highResolution->getDownloadCount();
-            const float percent = total < 1 ? 0.0f : static_cast<float>(done) / static_cast<float>(total) * 100;
+            const float percent =
+                total < 1 ? 0.0f : static_cast<float>(done) / static_cast<float>(total) * 100;
             progressTimer->setPercentage(percent);
-            percentLabel->setString(
-                DownloadTexts::format("%s %3.1f%% %s", dots.c_str(), static_cast<double>(percent), dots.c_str()));
+            percentLabel->setString(DownloadTexts::format("%s %3.1f%% %s", dots.c_str(),
+                                                          static_cast<double>(percent), dots.c_str()));
             statusLabel->setString(DownloadTexts::counter(DownloadTexts::kDownloading, done + 1, total));
         }
     }
@@ -272,15 +274,16 @@ void OpeningScene::buildProgress() {
 
     percentLabel = korrin2d::Label::createWithTTF(
         DownloadTexts::format("%3.0f%%", static_cast<double>(progressTimer->getPercentage())), kFont,
-        kFontSize * scale, korrin2d::Size::ZERO, korrin2d::TextHAlignment::CENTER, korrin2d::TextVAlignment::CENTER);
+        kFontSize * scale, korrin2d::Size::ZERO, korrin2d::TextHAlignment::CENTER,
+        korrin2d::TextVAlignment::CENTER);
     percentLabel->setTextColor(korrin2d::Color4B(255, 255, 255, 255));
     percentLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
     percentLabel->setPosition(Vec2(middle, kPercentY * scale));
     loading->addChild(percentLabel);
 
-    statusLabel = korrin2d::Label::createWithTTF(SImageDLManager::getInstance()->getStatusString(), kFont,
-                                                 kFontSize * scale, korrin2d::Size::ZERO,
-                                                 korrin2d::TextHAlignment::CENTER, korrin2d::TextVAlignment::CENTER);
+    statusLabel = korrin2d::Label::createWithTTF(
+        SImageDLManager::getInstance()->getStatusString(), kFont, kFontSize * scale, korrin2d::Size::ZERO,
+        korrin2d::TextHAlignment::CENTER, korrin2d::TextVAlignment::CENTER);
     statusLabel->setTextColor(kStatusColor);
     statusLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
     statusLabel->setPosition(Vec2(middle, kStatusY * scale));

@@ -10,9 +10,9 @@ StoryScene* StoryScene::create() {
     return layer;
 }
 
-korrin2d::Scene* StoryScene::scene(_e_chara_id chara_id, _e_mode_type mode_type, _e_event_id event_id, int scenario_num, int scenario_sub_num,
-                                   int story_num, int scene_num, int love_point, bool isRecollect,
-                                   int album_chara_id) {
+korrin2d::Scene* StoryScene::scene(_e_chara_id chara_id, _e_mode_type mode_type, _e_event_id event_id,
+                                   int scenario_num, int scenario_sub_num, int story_num, int scene_num,
+                                   int love_point, bool isRecollect, int album_chara_id) {
     korrin2d::Scene* scene = korrin2d::Scene::create();
     StoryScene* layer = create();
     layer->chara = chara_id;

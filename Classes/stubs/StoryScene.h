@@ -8,8 +8,9 @@
 class StoryScene : public korrin2d::Layer {
 public:
     static constexpr int LAYER_TAG = 10001;
-    static korrin2d::Scene* scene(_e_chara_id chara_id, _e_mode_type mode_type, _e_event_id event_id, int scenario_num, int scenario_sub_num,
-                                  int story_num, int scene_num, int love_point, bool isRecollect, int album_chara_id);
+    static korrin2d::Scene* scene(_e_chara_id chara_id, _e_mode_type mode_type, _e_event_id event_id,
+                                  int scenario_num, int scenario_sub_num, int story_num, int scene_num,
+                                  int love_point, bool isRecollect, int album_chara_id);
     static StoryScene* create();
     const char* getClassName() const override { return "StoryScene"; }
 
