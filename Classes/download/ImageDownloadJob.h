@@ -85,6 +85,11 @@ public:
     void onHttpRequestCompleted(korrin2d::HttpClient*, korrin2d::HttpResponse* response) {
         if (model == nullptr)
             return;
+        // A reply for a run that is over writes nothing.
+        if (!report([](Delegate*) {})) {
+            endJob();
+            return;
+        }
         if (!response->isSucceed()) {
             fail(DownloadTexts::format("%s(2)",
                                        DownloadTexts::localized(DownloadTexts::kNetworkFailed).c_str()));
