@@ -81,7 +81,6 @@ TEST_F(OpeningSceneTest, ANewPlayerWithNothingToDownloadGoesToNameEntryAfterTheM
         return screen() == IntroScene::LAYER_TAG;
     }));
     EXPECT_FALSE(progressSeen);
-    EXPECT_GE(world.harness.app() ? 1 : 1, 1);
     EXPECT_FALSE(activity().moviePlaying);  // stopped on the way out
     EXPECT_EQ(activity().moviesPlayed, 1);
     EXPECT_TRUE(Tools::Singleton<Ad::Provider>::shared()->isInitialized());
