@@ -30,6 +30,7 @@
 #include "korrin2d/base/Value.h"
 #include "korrin2d/base/Vector.h"
 #include "korrin2d/director/Director.h"
+#include "korrin2d/director/Transition.h"
 #include "korrin2d/files/FileUtils.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/network/HttpRequest.h"
@@ -297,6 +298,12 @@ private:
             return;
         if (Traits::kPopupType == IMAGE_DL_TYPE_INIMAGE)
             popup->setImageDLType(IMAGE_DL_TYPE_INIMAGE);
+        // During a scene change the popup goes on the incoming scene: on the fading one it would vanish with
+        // it, and the run would wait for a retry nobody can press.
+        auto* transition =
+            dynamic_cast<korrin2d::TransitionScene*>(korrin2d::Director::getInstance()->getRunningScene());
+        if (transition != nullptr && transition->getInScene() != nullptr)
+            popup->parentNode = transition->getInScene();
         popup->setTextMessage(message)->show();
     }
 

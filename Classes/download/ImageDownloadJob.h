@@ -26,6 +26,7 @@
 #include "download/PackUnzipper.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/base/Value.h"
+#include "korrin2d/base/WeakRef.h"
 #include "korrin2d/files/FileUtils.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/network/HttpRequest.h"
@@ -130,18 +131,23 @@ protected:
             return false;
         model->retain();
         delegate = owner;
+        _owner = dynamic_cast<korrin2d::Ref*>(owner);
         runNumber = run;
         return true;
     }
 
 private:
+    korrin2d::WeakRef<korrin2d::Ref>
+        _owner;  // the manager, when it is a Ref: a job never reports to a freed one
+
     std::string writablePath() const { return korrin2d::FileUtils::getInstance()->getWritablePath(); }
     std::string zipPath() const { return PackPaths::zipPath(writablePath(), model->filename); }
 
     // The delegate's report, unless this job's run is over; false when it was dropped.
     template <class Fn>
     bool report(Fn fn) {
-        if (delegate == nullptr || !delegate->isCurrentRun(runNumber)) {
+        if (delegate == nullptr || (_owner.isSet() && _owner.expired()) ||
+            !delegate->isCurrentRun(runNumber)) {
             korrin2d::log("%s: a report of run %d for pack %s dropped (a newer run has started)",
                           getClassName(), runNumber, model != nullptr ? model->id.c_str() : "?");
             return false;

@@ -30,7 +30,9 @@ std::vector<std::string> conversions(const std::string& text) {
 std::map<std::string, std::string> table(const std::string& language) {
     std::map<std::string, std::string> out;
     LanguageManager::parseLocalizableStrings(
-        ziptest::readFile(std::string(SORELUNE_SOURCE_DIR) + "/resources/" + language + "/Localizable.strings"), out);
+        ziptest::readFile(std::string(SORELUNE_SOURCE_DIR) + "/resources/" + language +
+                          "/Localizable.strings"),
+        out);
     return out;
 }
 
@@ -44,8 +46,9 @@ TEST(DownloadTexts, EveryTranslationKeepsTheConversionsOfItsKey) {
                 EXPECT_EQ(conversions(value), conversions(key)) << key;
             }
         }
-        for (const char* key : {DownloadTexts::kDownloading, DownloadTexts::kSaved, DownloadTexts::kSaveFailed,
-                                DownloadTexts::kStoreFailed, DownloadTexts::kConfirmRedownload}) {
+        for (const char* key :
+             {DownloadTexts::kDownloading, DownloadTexts::kSaved, DownloadTexts::kSaveFailed,
+              DownloadTexts::kStoreFailed, DownloadTexts::kConfirmRedownload}) {
             EXPECT_EQ(entries.count(key), 1u) << key;
         }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DownloadWorld.h"
+#include "korrin2d/director/Transition.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/storage/UserDefault.h"
 
@@ -373,10 +374,26 @@ TEST_F(SImageDLManagerTest, ARestartMidRunLeavesTheFlagFalseAndStartsAfresh) {
     AppConfig::setHostUrl(world.peer.baseUrl());
     EXPECT_FALSE(finished());
     EXPECT_EQ(manager()->getRunNumber(), 0);
+    EXPECT_TRUE(korrin2d::Director::getInstance()->getScheduler()->hasUpdate(manager()));
     (void)before;
     manager()->downloadData();
     ASSERT_TRUE(runToEnd());
     EXPECT_TRUE(finished());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SImageDLManagerTest, AnErrorDuringASceneChangeShowsOverTheIncomingScene) {
+    korrin2d::Scene* next = korrin2d::Scene::create();
+    korrin2d::Director::getInstance()->replaceScene(korrin2d::TransitionFade::create(0.5f, next));
+    world.harness.step();
+    manager()->onDownloadFinishedError("during the fade");
+    world.harness.runFor(1);
+    ASSERT_EQ(korrin2d::Director::getInstance()->getRunningScene(), next);
+    ASSERT_NE(world.popup(), nullptr);
+    EXPECT_EQ(world.popup()->getTextMessage(), "during the fade");
 }
 
 }  // namespace
