@@ -1,51 +1,50 @@
-// The opening on fresh paths against the local host's sample data: the pack lists and the sample packs
-// built from their manifest, downloaded and unpacked, then name entry.
+// The opening in the system world on fresh paths, against the local host's sample data: the pack lists
+// and the sample packs built from their manifest are downloaded and unpacked, then name entry follows.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "download/DownloadWorld.h"
-#include "java/JavaNatives.h"
+#include "download/InImageDLManager.h"
+#include "download/SImageDLManager.h"
+#include "harness/SystemWorld.h"
 #include "korrin2d/director/Director.h"
+#include "korrin2d/director/GLView.h"
+#include "korrin2d/files/FileUtils.h"
 #include "scenes/OpeningScene.h"
-#include "stubs/IntroScene.h"
 
 namespace {
 
-constexpr const char* kPacksPath = "/quellbay/app/sorelune/packs/";
-
-// Serves a sample list with its {{base_url}} filled in with the host's address.
-void serveSampleList(dltest::DownloadWorld& world, const std::string& path) {
-    std::string body = ziptest::readFile(std::string(SORELUNE_SOURCE_DIR) + "/resources/peer" + path);
-    ASSERT_FALSE(body.empty()) << path;
-    const std::string placeholder = "{{base_url}}";
-    for (size_t at = body.find(placeholder); at != std::string::npos; at = body.find(placeholder))
-        body.replace(at, placeholder.size(), world.peer.baseUrl());
-    world.serve(path, body);
-}
-
-TEST(OpeningFlow, ANewPlayerGetsThePacksAndReachesNameEntry) {
-    dltest::DownloadWorld world;
-    world.host->attachToScheduler(korrin2d::Director::getInstance()->getScheduler());
-    serveSampleList(world, dltest::kSListPath);
-    serveSampleList(world, dltest::kInListPath);
-    for (const char* zip : {"sorelune_en_1.zip", "sorelune_hd_1.zip"}) {
-        const std::string bytes =
-            ziptest::readFile(std::string(SORELUNE_SAMPLE_PACKS_ROOT) + kPacksPath + zip);
-        ASSERT_FALSE(bytes.empty()) << zip;
-        world.serve(std::string(kPacksPath) + zip, bytes);
+// An app whose launch runs the opening of a new player (what the start page leads to).
+class OpeningApp : public testing_support::TestApp {
+public:
+    bool applicationDidFinishLaunching() override {
+        TestApp::applicationDidFinishLaunching();
+        korrin2d::Director* director = korrin2d::Director::getInstance();
+        korrin2d::GLView* view = director->getOpenGLView();
+        const korrin2d::Size frame = view->getFrameSize();
+        view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
+                                      korrin2d::ResolutionPolicy::SHOW_ALL);
+        director->runWithScene(OpeningScene::scene(false, false, false));
+        return true;
     }
-    korrin2d::Director::getInstance()->replaceScene(OpeningScene::scene(false, false, false));
-    ASSERT_TRUE(world.runUntil([&] { return world.harness.findByClassName("IntroScene") != nullptr; }, 20));
-    EXPECT_EQ(world.popup(), nullptr);
-    EXPECT_TRUE(korrin2d::FileUtils::getInstance()->isFileExist(
-        world.w() + "dlinfiles/en/hd/Common/sorelune_pack_en.png"));
-    EXPECT_TRUE(korrin2d::FileUtils::getInstance()->isFileExist(world.w() +
-                                                                "dlinfiles/en/hd/Album/sorelune_hd_2.png"));
+};
+
+TEST(OpeningFlow, ANewPlayerGetsTheSamplePacksAndReachesNameEntry) {
+    testing_support::SystemWorldOptions options;
+    options.app = testing_support::appOf<OpeningApp>();
+    testing_support::SystemWorld world(options);
+    ASSERT_TRUE(world.boot());
+    ASSERT_TRUE(world.runUntil([&] { return world.harness().findByClassName("IntroScene") != nullptr; }, 30));
+    EXPECT_EQ(world.harness().findByClassName("DownloadErrorPopup"), nullptr);
+    EXPECT_TRUE(SImageDLManager::getInstance()->getDLFinished());
+    EXPECT_TRUE(InImageDLManager::getInstance()->getDLFinished());
+    const std::string w = world.harness().writablePath();
+    korrin2d::FileUtils* files = korrin2d::FileUtils::getInstance();
+    EXPECT_TRUE(files->isFileExist(w + "dlinfiles/en/hd/Common/sorelune_pack_en.png"));
+    EXPECT_TRUE(files->isFileExist(w + "dlinfiles/en/hd/Album/sorelune_hd_2.png"));
+    EXPECT_FALSE(files->isFileExist(w + "sorelune_en_1.zip"));
     // The unpacked pictures are found through the language's search paths.
-    EXPECT_FALSE(
-        korrin2d::FileUtils::getInstance()->fullPathForFilename("Common/sorelune_pack_en.png").empty());
-    world.host->detachFromScheduler(korrin2d::Director::getInstance()->getScheduler());
+    EXPECT_FALSE(files->fullPathForFilename("Common/sorelune_pack_en.png").empty());
 }
 
 }  // namespace
