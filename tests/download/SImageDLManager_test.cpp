@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -318,23 +319,25 @@ TEST_F(SImageDLManagerTest, ARefusedConnectionIsANetworkFailure) {
 TEST_F(SImageDLManagerTest, AReplyOfAnEarlierRunChangesNothing) {
     const Pack p = pack("1");
     const std::string zip = world.packZip(p);
-    int zipRequests = 0;
+    std::atomic<int> zipRequests{0};
     world.peer.setRoute("GET", "/packs/" + p.filename, [&](const peers::PeerRequest&) {
-        peers::PeerResponse r;
-        r.body = zip;
-        r.delayMs = ++zipRequests == 1 ? 800 : 0;
+        peers::PeerResponse r = dltest::answer(200, zip);
+        r.held = ++zipRequests == 1;  // the first run's zip waits at the host
         return r;
     });
     world.serve(kSListPath, world.listXml({p}));
     manager()->downloadData();
-    ASSERT_TRUE(world.runUntil([&] { return zipRequests == 1; }));
+    ASSERT_TRUE(world.harness.waitUntil([&] { return world.peer.heldCount() == 1; }));
     manager()->forceDownload();  // a new run while the first zip is still on its way
+    world.harness.step(3);
+    ASSERT_TRUE(world.peer.releaseHeld());
     ASSERT_TRUE(runToEnd());
     EXPECT_TRUE(finished());
-    EXPECT_TRUE(world.harness.log().contains("dropped"));
+    EXPECT_TRUE(world.harness.log().contains("a report of run 1 for pack 1 dropped"));
     EXPECT_EQ(manager()->getAllDownloadNum(), 1);
     EXPECT_EQ(manager()->getDownloadCount(), 1);
-    EXPECT_EQ(zipRequests, 2);
+    EXPECT_EQ(zipRequests.load(), 2);
+    EXPECT_EQ(state("1"), "downloaded");
 }
 
 TEST_F(SImageDLManagerTest, ForcedRunsResetAgainOnTheRetry) {
@@ -394,6 +397,12 @@ TEST_F(SImageDLManagerTest, AnErrorDuringASceneChangeShowsOverTheIncomingScene) 
     ASSERT_EQ(korrin2d::Director::getInstance()->getRunningScene(), next);
     ASSERT_NE(world.popup(), nullptr);
     EXPECT_EQ(world.popup()->getTextMessage(), "during the fade");
+    // Its retry works there.
+    world.serve(kSListPath, world.listXml({}));
+    world.harness.step(kOpenFrames);
+    ASSERT_TRUE(world.harness.tap(world.harness.findSprite(DownloadErrorPopup::kButtonRetry)));
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(world.popup(), nullptr);
 }
 
 }  // namespace

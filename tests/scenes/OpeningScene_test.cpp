@@ -91,20 +91,23 @@ TEST_F(OpeningSceneTest, AReturningPlayerWithCompletePacksPassesAtTheMovieEnd) {
     store()->setBoolForKey("key_dl_simage", true);
     store()->setBoolForKey("key_dl_inimage", true);
     store()->setIntegerForKey("install_state", 1);
-    // The per-language list is held past the movie's end, then fails.
+    // The per-language list is held at the host past the movie's end, then fails.
     peers::PeerResponse late = dltest::answer(500, "later");
-    late.delayMs = 4500;
+    late.held = true;
     world.serve(kSListPath, late);
     world.serve(kInListPath, world.listXml({}));
     open(true, false, false);
     EXPECT_EQ(activity().movieFlag, 1);
-    ASSERT_TRUE(runUntilScreen(TitleScene::LAYER_TAG, 4));
+    ASSERT_TRUE(runUntilScreen(TitleScene::LAYER_TAG, 5));
     EXPECT_EQ(world.popup(), nullptr);
+    ASSERT_EQ(world.peer.heldCount(), 1u);
     // The failure arrives over the home screen; its retry works there.
+    world.serve(kSListPath, world.listXml({}));
+    ASSERT_TRUE(world.peer.releaseHeld());
     ASSERT_TRUE(world.runUntil([&] { return world.popup() != nullptr; }));
     EXPECT_EQ(screen(), TitleScene::LAYER_TAG);
-    world.serve(kSListPath, world.listXml({}));
-    world.harness.step(kOpenFrames);
+    EXPECT_EQ(world.popup()->getTextMessage(), "A communication error occurred.\n(ErrorCode:1-500)");
+    world.harness.runFor(0.6);  // the fade to the home screen has ended: touches reach the popup
     ASSERT_TRUE(world.harness.tap(world.harness.findSprite(DownloadErrorPopup::kButtonRetry)));
     ASSERT_TRUE(
         world.runUntil([&] { return SImageDLManager::getInstance()->getDLStatus() == DL_STATUS_FINISHED; }));
