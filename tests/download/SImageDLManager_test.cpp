@@ -147,6 +147,19 @@ TEST_F(SImageDLManagerTest, AZipAlreadyOnDiskIsUnpackedWithoutARequest) {
     EXPECT_FALSE(world.harness.log().contains("SImageDLManager::onStartDowload"));
 }
 
+TEST_F(SImageDLManagerTest, ZipsOnDiskAreUnpackedOneAfterAnotherInOneCall) {
+    const std::vector<Pack> packs = {pack("1"), pack("2"), pack("3")};
+    for (const Pack& p : packs)
+        ASSERT_TRUE(world.harness.writeWritable(p.filename, world.packZip(p)));
+    world.serve(kSListPath, world.listXml(packs));
+    manager()->downloadData();
+    // The frame that delivers the list unpacks all three.
+    ASSERT_TRUE(world.runUntil([&] { return manager()->getDLStatus() != DL_STATUS_FETCHING_LIST; }));
+    EXPECT_TRUE(finished());
+    EXPECT_EQ(manager()->getDownloadCount(), 3);
+    EXPECT_EQ(world.requestedPaths(), std::vector<std::string>{kSListPath});
+}
+
 TEST_F(SImageDLManagerTest, ResetDiscardsTheInstalledPacksOnEveryRead) {
     const Pack p = pack("4");
     world.serveZip(p);

@@ -140,6 +140,7 @@ TEST_F(OpeningSceneTest, TheProgressDisplayCountsDotsAndPacks) {
     ASSERT_GT(percents.size(), 8u);
     EXPECT_EQ(fullFrames, 1);
     EXPECT_EQ(activity().moviesPlayed, 0);
+    EXPECT_FALSE(world.harness.log().contains("AdManager::initRectangle"));
     // One to six periods each side, one more each frame, wrapping from six to one.
     int wraps = 0;
     for (size_t i = 1; i + 1 < percents.size(); ++i) {
@@ -154,6 +155,25 @@ TEST_F(OpeningSceneTest, TheProgressDisplayCountsDotsAndPacks) {
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Downloading...(1/2)"), statuses.end());
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Downloading...(2/2)"), statuses.end());
     EXPECT_NE(std::find(percents.begin(), percents.end(), "... 50.0% ..."), percents.end()) << percents[3];
+}
+
+TEST_F(OpeningSceneTest, TheBarShowsNothingWhileThePerLanguageErrorPopupIsUp) {
+    store()->setIntegerForKey("install_state", 1);
+    const dltest::Pack p = dltest::entry("1", "dlfiles/a", "a.zip");
+    world.serve("/packs/a.zip", dltest::answer(404, "missing"));
+    world.serve(kSListPath, world.listXml({p}));
+    world.serve(kInListPath, world.listXml({}));
+    open(true, true, false);
+    ASSERT_TRUE(world.runUntil([&] { return world.popup() != nullptr; }));
+    world.harness.step(kOpenFrames);
+    ASSERT_EQ(SImageDLManager::getInstance()->getDLStatus(), DL_STATUS_ERROR);
+    auto* opening = dynamic_cast<OpeningScene*>(world.harness.findByTag(OpeningScene::LAYER_TAG));
+    ASSERT_NE(opening, nullptr);
+    ASSERT_NE(opening->percentLabel, nullptr);
+    world.harness.step(3);
+    EXPECT_EQ(opening->percentLabel->getString(), "  0%");
+    EXPECT_EQ(opening->progressTimer->getPercentage(), 0);
+    EXPECT_EQ(screen(), OpeningScene::LAYER_TAG);  // it keeps waiting
 }
 
 TEST_F(OpeningSceneTest, TheEventPrologueOrTheHomeScreen) {
