@@ -18,9 +18,9 @@
 #include "korrin2d/storage/UserDefault.h"
 #include "story/EventManager.h"
 #include "story/EventUtils.h"
-#include "stubs/IntroScene.h"
+#include "scenes/IntroScene.h"
 #include "stubs/StoryScene.h"
-#include "stubs/TitleScene.h"
+#include "scenes/TitleScene.h"
 
 using korrin2d::Vec2;
 
@@ -197,8 +197,9 @@ void OpeningScene::leave() {
         if (EventUtils::getModeEvent() != 1 && store->getIntegerForKey(prologueStateKey(eventId), 0) == 0) {
             if (EventUtils::isShowPrologue(eventId)) {
                 korrin2d::Director::getInstance()->replaceScene(korrin2d::TransitionFade::create(
-                    FADE_SECONDS, StoryScene::scene(static_cast<_e_chara_id>(8), static_cast<_e_mode_type>(3),
-                                                    eventId, 1, 1, 1, 1, 100, false, 0)));
+                    FADE_SECONDS,
+                    StoryScene::scene(static_cast<_e_chara_id>(8), static_cast<_e_mode_type>(3), eventId, 1,
+                                      1, 1, 1, 100, false, static_cast<_e_chara_id>(0))));
                 EventUtils::setModeEvent(static_cast<_e_mode_type>(3));
                 isMovieEnd = false;
                 return;

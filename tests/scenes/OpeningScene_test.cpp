@@ -13,9 +13,9 @@
 #include "korrin2d/director/Director.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "story/EventManager.h"
-#include "stubs/IntroScene.h"
+#include "scenes/IntroScene.h"
 #include "stubs/StoryScene.h"
-#include "stubs/TitleScene.h"
+#include "scenes/TitleScene.h"
 
 namespace {
 
@@ -208,10 +208,10 @@ TEST_F(OpeningSceneTest, TheEventPrologueOrTheHomeScreen) {
         if (c.next == StoryScene::LAYER_TAG) {
             auto* story = dynamic_cast<StoryScene*>(world.harness.findByTag(StoryScene::LAYER_TAG));
             ASSERT_NE(story, nullptr);
-            EXPECT_EQ(story->chara, 8);
-            EXPECT_EQ(story->mode, 3);
-            EXPECT_EQ(story->eventId, c.eventId);
-            EXPECT_EQ(story->lovePoint, 100);
+            EXPECT_EQ(story->chara_id, 8);
+            EXPECT_EQ(story->mode_type, 3);
+            EXPECT_EQ(story->event_id, c.eventId);
+            EXPECT_EQ(story->love_point, 100);
         }
         world.harness.runFor(0.6);
     }
