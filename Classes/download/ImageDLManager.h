@@ -159,9 +159,9 @@ public:
     // The list's answer.
     void onListReceived(korrin2d::HttpClient*, korrin2d::HttpResponse* response) {
         const int run = std::atoi(response->getHttpRequest()->getTag());
-        if (run != _run) {
-            korrin2d::log("%s::onListReceived dropped the list of run %d (run %d is current)",
-                          Traits::kClassName, run, _run);
+        if (run != _run || _retired) {
+            korrin2d::log("%s::onListReceived dropped the list of run %d (%s)", Traits::kClassName, run,
+                          _retired ? "the manager was reset" : "a newer run has started");
             return;
         }
         if (!response->isSucceed() || response->getResponseCode() != 200) {
@@ -227,7 +227,10 @@ public:
         setStatusLine(DownloadTexts::kSaveFailed);
         showErrorPopup(message);
     }
-    bool isCurrentRun(int run) const override { return run == _run; }
+    bool isCurrentRun(int run) const override { return run == _run && !_retired; }
+    // The instance is no longer the process's manager (a process reset forgot it): answers still on their
+    // way to it are dropped.
+    void retire() { _retired = true; }
 
     // The local pack table (read-only view, for tests and the debug screen).
     const korrin2d::ValueMap& getLocalDownloadInfo() const { return localDownloadInfo; }
@@ -444,4 +447,5 @@ private:
 
     korrin2d::Scheduler* _scheduler = nullptr;
     int _run = 0;
+    bool _retired = false;
 };

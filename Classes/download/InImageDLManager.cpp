@@ -18,5 +18,6 @@ void InImageDLManager::destroyInstance() {
         return;
     InImageDLManager* instance = s_instance;
     s_instance = nullptr;
+    instance->retire();
     instance->release();
 }

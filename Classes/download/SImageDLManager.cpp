@@ -24,5 +24,6 @@ void SImageDLManager::destroyInstance() {
         return;
     SImageDLManager* instance = s_instance;
     s_instance = nullptr;
+    instance->retire();
     instance->release();
 }

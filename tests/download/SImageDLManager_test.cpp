@@ -419,3 +419,30 @@ TEST_F(SImageDLManagerTest, AnErrorDuringASceneChangeShowsOverTheIncomingScene) 
 }
 
 }  // namespace
+
+namespace {
+
+// Both managers register with the process reset at their first creation; a reset makes them afresh and
+// schedules the new ones, once each.
+TEST_F(SImageDLManagerTest, TheProcessResetMakesBothManagersAfresh) {
+    manager()->downloadData();
+    InImageDLManager::getInstance()->downloadData();
+    EXPECT_TRUE(korrin2d::ProcessState::isRegistered("SImageDLManager"));
+    EXPECT_TRUE(korrin2d::ProcessState::isRegistered("InImageDLManager"));
+    EXPECT_EQ(manager()->getRunNumber(), 1);
+    korrin2d::ProcessState::reset();
+    korrin2d::Scheduler* scheduler = korrin2d::Director::getInstance()->getScheduler();
+    EXPECT_EQ(manager()->getRunNumber(), 0);
+    EXPECT_EQ(InImageDLManager::getInstance()->getRunNumber(), 0);
+    EXPECT_TRUE(scheduler->hasUpdate(manager()));
+    EXPECT_TRUE(scheduler->hasUpdate(InImageDLManager::getInstance()));
+    EXPECT_TRUE(korrin2d::ProcessState::isRegistered("SImageDLManager"));
+    // The forgotten instances' list answers (404 here) change nothing.
+    world.harness.runFor(0.5);
+    world.harness.waitUntil([] { return !korrin2d::HttpClient::hasPendingWork(); });
+    world.harness.step(kOpenFrames);
+    EXPECT_EQ(world.popup(), nullptr);
+    EXPECT_TRUE(world.harness.log().contains("dropped the list of run 1"));
+}
+
+}  // namespace
