@@ -4,7 +4,8 @@
 //   start: a zip already on disk and readable is unpacked at once (no request, no onStartDowload or
 //          onDownloading); otherwise onStartDowload, onDownloading and a GET of the pack's path, tagged with
 //          the pack id, through the engine's shared HTTP client (whose read time-out the list fetch set);
-//   reply: the zip is stored as W + filename; a readable zip reports onDownloadFinishedSuccess and is
+//   reply: the body, received into a file of this run, becomes W + filename; a readable zip reports
+//   onDownloadFinishedSuccess and is
 //          unpacked within the reply; every failure reports onDownloadFinishedError with its text;
 //   unpack: onUnziped(id) or onUnzipError("...(code)"). A zip refused as hostile (-3) or corrupt (-6) is
 //          deleted, so the retry downloads it anew; other failures keep it for the next run.
@@ -79,6 +80,9 @@ public:
         request->setRequestType(korrin2d::HttpRequest::Type::GET);
         request->setUrl(model->path);
         request->setTag(model->id);
+        // The body goes straight to a file of this run (no pack is held in memory); it becomes the zip only
+        // once the reply is known to be this run's and a 200.
+        request->setResponseFile(downloadPath());
         request->setResponseCallback(this, httpresponse_selector(ImageDownloadJob::onHttpRequestCompleted));
         korrin2d::HttpClient::getInstance()->send(request);
     }
@@ -86,11 +90,15 @@ public:
     void onHttpRequestCompleted(korrin2d::HttpClient*, korrin2d::HttpResponse* response) {
         if (model == nullptr)
             return;
-        // A reply for a run that is over writes nothing.
+        const std::string part = downloadPath();
+        // A reply for a run that is over leaves nothing behind.
         if (!report([](Delegate*) {})) {
+            ::unlink(part.c_str());
             endJob();
             return;
         }
+        if (!response->isSucceed() || response->getResponseCode() != 200)
+            ::unlink(part.c_str());
         if (!response->isSucceed()) {
             fail(DownloadTexts::format("%s(2)",
                                        DownloadTexts::localized(DownloadTexts::kNetworkFailed).c_str()));
@@ -102,7 +110,8 @@ public:
                                        response->getResponseCode()));
             return;
         }
-        if (!storeZip(*response->getResponseData())) {
+        if (!storeZip(part)) {
+            ::unlink(part.c_str());
             fail(DownloadTexts::localized(DownloadTexts::kStoreFailed));
             return;
         }
@@ -173,31 +182,20 @@ private:
         release();
     }
 
-    // W + filename, created or truncated; never through a link planted at that name.
-    bool storeZip(const std::vector<char>& body) {
+    // Where this run's download of the zip is received: W + filename + ".download-<run>".
+    std::string downloadPath() const {
+        const std::string zip = zipPath();
+        return zip.empty() ? std::string() : zip + ".download-" + std::to_string(runNumber);
+    }
+
+    // The received body becomes W + filename (a rename: a link planted at that name is replaced, never
+    // followed). False when nothing was received (no file, an empty body) or the rename fails.
+    bool storeZip(const std::string& part) {
         const std::string path = zipPath();
-        if (path.empty() || body.empty())
+        struct stat st;
+        if (path.empty() || ::lstat(part.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
             return false;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return false;
-        const char* data = body.data();
-        size_t left = body.size();
-        bool ok = true;
-        while (left > 0) {
-            const ssize_t n = ::write(fd, data, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = false;
-                break;
-            }
-            data += n;
-            left -= static_cast<size_t>(n);
-        }
-        if (::close(fd) != 0)
-            ok = false;
-        return ok;
+        return ::rename(part.c_str(), path.c_str()) == 0;
     }
 
     void unzip() {

@@ -29,6 +29,13 @@ protected:
         return world.runUntil(
             [&] { return manager()->getDLStatus() == DL_STATUS_FINISHED || world.popup() != nullptr; });
     }
+    // Received bodies that never became a zip are gone.
+    bool noDownloadsLeft() {
+        for (const auto& e : fs::directory_iterator(world.w()))
+            if (e.path().filename().string().find(".download-") != std::string::npos)
+                return false;
+        return true;
+    }
     std::string state(const std::string& id) {
         const auto& table = manager()->getLocalDownloadInfo();
         auto found = table.find(id);
@@ -316,6 +323,7 @@ TEST_F(SImageDLManagerTest, FailuresShowTheirTextsAndStopTheRun) {
         }
         world.harness.step(kOpenFrames);
         EXPECT_EQ(manager()->getDLStatus(), DL_STATUS_ERROR);
+        EXPECT_TRUE(noDownloadsLeft());
     }
     EXPECT_FALSE(fs::exists(world.w() + p.filename));
 }
@@ -351,6 +359,7 @@ TEST_F(SImageDLManagerTest, AReplyOfAnEarlierRunChangesNothing) {
     EXPECT_EQ(manager()->getDownloadCount(), 1);
     EXPECT_EQ(zipRequests.load(), 2);
     EXPECT_EQ(state("1"), "downloaded");
+    EXPECT_TRUE(noDownloadsLeft());
 }
 
 TEST_F(SImageDLManagerTest, ForcedRunsResetAgainOnTheRetry) {
