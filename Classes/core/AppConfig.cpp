@@ -13,12 +13,13 @@
 #include "korrin2d/network/HttpRequest.h"
 #include "korrin2d/network/HttpResponse.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace {
 
 constexpr const char* kTrimChars = "; \t\v\r\n\"'";
 constexpr long kStatusOk = 200;
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
 
 // Passes the reader's events on to the document and refuses to go deeper than AppConfig::kMaxDepth.
 class BoundedHandler {
@@ -68,6 +69,7 @@ AppConfig* AppConfig::s_instance = nullptr;
 AppConfig* AppConfig::getInstance() {
     if (s_instance == nullptr) {
         s_instance = new AppConfig();
+        korrin2d::ProcessState::registerTeardownOnce("AppConfig", [] { AppConfig::destroyInstance(); });
     }
     return s_instance;
 }
@@ -76,7 +78,7 @@ void AppConfig::destroyInstance() {
     if (s_instance != nullptr) {
         AppConfig* gone = s_instance;
         s_instance = nullptr;
-        gone->m_callback = nullptr;
+        gone->m_callback.reset();
         gone->release();
     }
 }
@@ -100,7 +102,7 @@ std::string AppConfig::getConfigUrl() {
 }
 
 void AppConfig::requestAppConfig(AppConfigResultCallBack* cb) {
-    m_callback = cb;
+    m_callback.set(cb);
     korrin2d::HttpRequest* request = korrin2d::HttpRequest::create();
     request->setRequestType(korrin2d::HttpRequest::Type::GET);
     request->setUrl(getConfigUrl());
@@ -121,8 +123,8 @@ void AppConfig::callback(korrin2d::HttpClient* /*client*/, korrin2d::HttpRespons
         result = acceptText(std::string(data->begin(), data->end()));
     }
     korrin2d::log("AppConfig::callback result=%d", static_cast<int>(result));
-    if (m_callback != nullptr) {
-        m_callback->callback(result);
+    if (AppConfigResultCallBack* receiver = m_callback.get("AppConfig::callback")) {
+        receiver->callback(result);
     }
 }
 
@@ -130,6 +132,12 @@ _e_AppConfigResult_ AppConfig::acceptText(const std::string& body) {
     const std::string text = trim(body, kTrimChars);
     if (text.find('\0') != std::string::npos) {
         korrin2d::log("AppConfig::acceptText invalid: NUL byte in the text");
+        return APP_CONFIG_RESULT_INVALID_DATA;
+    }
+    // Checked here, before the parser sees the text: the JSON library's own check reads past the end of
+    // a sequence cut short at the end of the text.
+    if (!isValidUtf8(text)) {
+        korrin2d::log("AppConfig::acceptText invalid: the text is not UTF-8");
         return APP_CONFIG_RESULT_INVALID_DATA;
     }
 

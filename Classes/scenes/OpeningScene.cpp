@@ -45,12 +45,11 @@ bool OpeningScene::isMovieEnd = false;
 int OpeningScene::dotCount = 0;
 
 void OpeningScene::registerStatics() {
-    if (!korrin2d::ProcessState::isRegistered("OpeningScene")) {
-        korrin2d::ProcessState::registerTeardown("OpeningScene", [] {
-            isMovieEnd = false;
-            dotCount = 0;
-        });
-    }
+    static korrin2d::ProcessStateOnce once;
+    once.ensure("OpeningScene::isMovieEnd", [] {
+        isMovieEnd = false;
+        dotCount = 0;
+    });
 }
 
 korrin2d::Scene* OpeningScene::scene(bool isReturningUser, bool isNoMovie, bool isViaAppConfig) {

@@ -299,6 +299,12 @@ TEST_F(AppConfigTest, JudgesBodies) {
         {nested65, APP_CONFIG_RESULT_INVALID_DATA},
         {std::string("{\"a\":1}\0{", 9), APP_CONFIG_RESULT_INVALID_DATA},
         {"{\"a\":\"\xff\"}", APP_CONFIG_RESULT_INVALID_DATA},
+        // A UTF-8 sequence cut short by the end of the text (a fuzzed body read past its end before).
+        {"{\"ad\":{\"@rt\":{\"w\xf2", APP_CONFIG_RESULT_INVALID_DATA},
+        {"{\"a\":\"\xe3\x81", APP_CONFIG_RESULT_INVALID_DATA},
+        {"{\"a\":\"\xc0\xaf\"}", APP_CONFIG_RESULT_INVALID_DATA},
+        {"{\"a\":\"\xed\xa0\x80\"}", APP_CONFIG_RESULT_INVALID_DATA},
+        {"{\"a\":\"\xe3\x81\x82\xf0\x9f\x98\x80\"}", APP_CONFIG_RESULT_OK},
         {"<html><body><h1>404 Not Found</h1></body></html>", APP_CONFIG_RESULT_INVALID_DATA},
     };
     int i = 0;
@@ -365,6 +371,25 @@ TEST_F(AppConfigTest, ANewerRequestTakesOverTheReceiver) {
     // Without a receiver the answer is only kept.
     config()->requestAppConfig(nullptr);
     ASSERT_TRUE(world.harness.runUntil([] { return !korrin2d::HttpClient::hasPendingWork(); }));
+    EXPECT_TRUE(config()->hasDocument());
+}
+
+// A screen waiting for the configuration is freed while the download is in flight: the answer is still
+// kept (it needs no screen), and what it would tell the screen is dropped with a log line.
+TEST_F(AppConfigTest, AReceiverFreedWhileTheDownloadIsInFlightIsSkipped) {
+    serve(200, "{}");
+    struct Screen : korrin2d::Node, AppConfigResultCallBack {
+        void callback(_e_AppConfigResult_) override { ++*answers; }
+        int* answers = nullptr;
+    };
+    int answers = 0;
+    auto* screen = new Screen();
+    screen->answers = &answers;
+    config()->requestAppConfig(screen);
+    screen->release();
+    ASSERT_TRUE(world.harness.runUntil([] { return !korrin2d::HttpClient::hasPendingWork(); }));
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(world.logged("AppConfig::callback dropped: its receiver was freed"));
     EXPECT_TRUE(config()->hasDocument());
 }
 

@@ -1,4 +1,5 @@
-// The process of one image-pack test: booted through the harness with the shipped sample resources (the
+// The process of one image-pack test (every singleton fresh, through the harness's process reset): booted
+// through the harness with the shipped sample resources (the
 // strings files), a 640-unit-wide design and a bare running scene, the simulated Java part (build number 1),
 // and the static-file host on a free loopback port as the maker's host. Tests script its routes: pack
 // lists (their zip URLs naming the host's own port) and pack zips.
@@ -59,26 +60,9 @@ inline peers::PeerResponse answer(int status, const std::string& body) {
     return r;
 }
 
-inline void resetSingletons() {
-    SImageDLManager::destroyInstance();
-    InImageDLManager::destroyInstance();
-    LanguageManager::destroyInstance();
-    AudioManager::destroyInstance();
-    AppConfig::destroyInstance();
-    ReviewMsgManager::destroyInstance();
-    EventManager::destroyInstance();
-    korrin2d::Device::reset();
-}
-
 class DownloadWorld {
 public:
     DownloadWorld() : harness(testing_support::Harness::launching(launch), options()) {
-        static const bool hooked = [] {
-            testing_support::Harness::addProcessResetHook(resetSingletons);
-            return true;
-        }();
-        (void)hooked;
-        resetSingletons();
         EXPECT_TRUE(harness.boot());
         host = javahost::JavaHost::getInstance();
         host->install(host::HostSettings(), korrin2d::FileUtils::getInstance()->getWritablePath());
@@ -92,7 +76,6 @@ public:
         host->uninstall();
         peer.stop();
         AppConfig::setHostUrl(AppConfig::kDefaultHostUrl);
-        resetSingletons();
     }
 
     DownloadWorld(const DownloadWorld&) = delete;

@@ -446,12 +446,22 @@ TEST_F(SImageDLManagerTest, TheProcessResetMakesBothManagersAfresh) {
     EXPECT_TRUE(scheduler->hasUpdate(manager()));
     EXPECT_TRUE(scheduler->hasUpdate(InImageDLManager::getInstance()));
     EXPECT_TRUE(korrin2d::ProcessState::isRegistered("SImageDLManager"));
-    // The forgotten instances' list answers (404 here) change nothing.
+    // Nothing of the forgotten runs (their lists answer 404 here) reaches the new process.
     world.harness.runFor(0.5);
     world.harness.waitUntil([] { return !korrin2d::HttpClient::hasPendingWork(); });
     world.harness.step(kOpenFrames);
     EXPECT_EQ(world.popup(), nullptr);
-    EXPECT_TRUE(world.harness.log().contains("dropped the list of run 1"));
+    // A forgotten instance whose answer still arrives drops it.
+    peers::PeerResponse held = dltest::answer(404, "late");
+    held.held = true;
+    world.serve(kSListPath, held);
+    manager()->downloadData();
+    ASSERT_TRUE(world.harness.waitUntil([&] { return world.peer.heldCount() == 1; }));
+    SImageDLManager::destroyInstance();
+    ASSERT_TRUE(world.peer.releaseHeld());
+    ASSERT_TRUE(world.runUntil([&] { return world.harness.log().contains("the manager was reset"); }));
+    world.harness.step(kOpenFrames);
+    EXPECT_EQ(world.popup(), nullptr);
 }
 
 }  // namespace

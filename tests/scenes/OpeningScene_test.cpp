@@ -25,16 +25,10 @@ using dltest::kSListPath;
 constexpr int kOpenFrames = 14;
 
 // The opening in the download world, with the simulated Java part's frame hook attached (the movie ends
-// through it) and the ad facade reset with the process.
+// through it).
 class OpeningSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool hooked = [] {
-            testing_support::Harness::addProcessResetHook([] { AdManager::destroyInstance(); });
-            return true;
-        }();
-        (void)hooked;
-        AdManager::destroyInstance();
         world.host->attachToScheduler(korrin2d::Director::getInstance()->getScheduler());
         EventManager::getInstance()->setTestMode(true);
         EventManager::getInstance()->setHasNewEvent(false);
