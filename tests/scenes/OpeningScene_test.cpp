@@ -10,7 +10,9 @@
 #include "core/AppConfigErrorPopup.h"
 #include "download/DownloadWorld.h"
 #include "java/JavaNatives.h"
+#include "korrin2d/base/WeakRef.h"
 #include "korrin2d/director/Director.h"
+#include "korrin2d/network/HttpClient.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "story/EventManager.h"
 #include "scenes/IntroScene.h"
@@ -242,6 +244,23 @@ TEST_F(OpeningSceneTest, TheLanguageChangeModeRetriesConfigurationAndReviewTexts
     EXPECT_TRUE(world.harness.log().contains("OpeningScene::onReviewMsgGetResult(1)"));
     EXPECT_TRUE(SImageDLManager::getInstance()->isForceDownload);
     EXPECT_EQ(activity().moviesPlayed, 0);
+}
+
+TEST_F(OpeningSceneTest, AnOpeningReplacedWhileItsConfigurationIsPendingIsNotCalled) {
+    peers::PeerResponse held = dltest::answer(404, "late");
+    held.held = true;
+    world.serve(AppConfig::kConfigPath, held);
+    open(true, true, true);
+    ASSERT_TRUE(world.harness.waitUntil([&] { return world.peer.heldCount() == 1; }));
+    korrin2d::WeakRef<korrin2d::Node> opening(world.harness.findByTag(OpeningScene::LAYER_TAG));
+    korrin2d::Director::getInstance()->replaceScene(korrin2d::Scene::create());
+    world.harness.step(2);
+    ASSERT_TRUE(opening.expired());
+    ASSERT_TRUE(world.peer.releaseHeld());
+    world.harness.waitUntil([] { return !korrin2d::HttpClient::hasPendingWork(); });
+    world.harness.step(3);
+    EXPECT_FALSE(world.harness.log().contains("OpeningScene: app conf get result"));
+    EXPECT_EQ(world.harness.find<AppConfigErrorPopup>(), nullptr);
 }
 
 TEST_F(OpeningSceneTest, TwoMovieOpeningsInOneProcessAndTheMovieEndedOnCommand) {
