@@ -19,7 +19,7 @@
 #include "story/EventManager.h"
 #include "story/EventUtils.h"
 #include "scenes/IntroScene.h"
-#include "stubs/StoryScene.h"
+#include "story/StoryScene.h"
 #include "scenes/TitleScene.h"
 
 using korrin2d::Vec2;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "DeviceClock.h"
+#include "simulator/StoryDriver.h"
 
 namespace simulator {
 
@@ -150,6 +151,28 @@ const std::vector<OptionSpec>& optionTable() {
          "preset the store from a file of KEY=TYPE:VALUE lines (see resources/presets/)",
          [](Options& o, const std::string&, const std::string& v, std::string& e) {
              return readStorePresets(v, o.presets, e);
+         }},
+        {"--open", "story:C,M,E,SC,ST[,SN]",
+         "start the story player on character C, mode M, event E, scenario SC,\n"
+         "story ST (and scene SN); on a terminal an empty line taps and a number\n"
+         "takes that choice",
+         [](Options& o, const std::string&, const std::string& v, std::string& e) {
+             StoryOpen open;
+             if (!parseStoryOpen(v, open, e))
+                 return false;
+             o.open = v;
+             return true;
+         }},
+        {"--autotap", "SECONDS", "with --open: tap every SECONDS of game time, taking the first choice",
+         [](Options& o, const std::string&, const std::string& v, std::string& e) {
+             char* end = nullptr;
+             const double seconds = std::strtod(v.c_str(), &end);
+             if (v.empty() || *end != '\0' || !(seconds >= 0.05 && seconds <= 60)) {
+                 e = "--autotap wants the seconds between taps (0.05 to 60), not \"" + v + "\"";
+                 return false;
+             }
+             o.autotap = seconds;
+             return true;
          }},
         {"--fast", "", "do not wait for the 60 fps frame clock",
          [](Options& o, const std::string&, const std::string&, std::string&) { return o.fast = true; }},

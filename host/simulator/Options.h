@@ -44,6 +44,8 @@ struct Options {
     bool trace = false;
     bool dumpDefaults = false;
     bool help = false;
+    std::string open;     // "story:CHARA,MODE,EVENT,SCENARIO,STORY[,SCENE]": start the story player there
+    double autotap = -1;  // seconds between taps of the story reader; -1: none
 };
 
 // Reads the arguments after the program name. False, with `error` saying which option and why, for an

@@ -19,8 +19,12 @@
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/platform/Exit.h"
 #include "core/HostConfig.h"
+#include "core/AudioManager.h"
+#include "core/LanguageManager.h"
+#include "korrin2d/base/ProcessState.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "simulator/DemoApp.h"
+#include "simulator/StoryDriver.h"
 #include "simulator/Tracer.h"
 
 namespace simulator {
@@ -189,6 +193,14 @@ bool Simulator::start() {
         _tracer->line("lifecycle", "launch");
     if (!_app->applicationDidFinishLaunching())
         return fail(kFailed, "the application did not finish launching");
+    if (!_options.open.empty()) {
+        StoryOpen open;
+        std::string error;
+        if (!parseStoryOpen(_options.open, open, error))
+            return fail(kUsage, error);
+        _story.reset(new StoryDriver(open, _options.autotap, _out));
+        _story->start();
+    }
     if (_tracer)
         _tracer->poll();
     return true;
@@ -206,6 +218,8 @@ bool Simulator::step() {
     ++_frames;
     if (_tracer)
         _tracer->poll();
+    if (_story)
+        _story->afterFrame(kFrameTime);
     return !appEnded();
 }
 
@@ -304,6 +318,14 @@ int Simulator::finish() {
              << " s of game time\n";
 
     Director::reset();
+    if (_story) {
+        // The story player's process state (the script state, the story configurations) and the services
+        // the story reader made.
+        _story.reset();
+        korrin2d::ProcessState::reset();
+        LanguageManager::destroyInstance();
+        AudioManager::destroyInstance();
+    }
     _app.reset();
     javahost::JavaHost::getInstance()->uninstall();
     // The client closes its connections before the peers stop, so they need not wait for them.

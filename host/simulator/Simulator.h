@@ -23,6 +23,7 @@ class Application;
 namespace simulator {
 
 class Tracer;
+class StoryDriver;
 
 // Exit statuses of run(): kUsage for bad options and missing folders or files named on the command line,
 // kFailed when the simulator could not start (peers, writable folder, the application's launch).
@@ -70,6 +71,7 @@ private:
     peers::LocalPeers _peers;
     host::DeviceClock _clock;
     std::unique_ptr<Tracer> _tracer;
+    std::unique_ptr<StoryDriver> _story;
     std::unique_ptr<korrin2d::Application> _app;
     std::string _resourceRoot;
     std::string _writablePath;

@@ -16,7 +16,7 @@
 #include "korrin2d/storage/UserDefault.h"
 #include "story/EventManager.h"
 #include "scenes/IntroScene.h"
-#include "stubs/StoryScene.h"
+#include "story/StoryScene.h"
 #include "scenes/TitleScene.h"
 
 namespace {
