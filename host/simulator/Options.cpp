@@ -186,6 +186,29 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string&, const std::string&, std::string&) {
              return o.dumpDefaults = true;
          }},
+        // --- showing the game: the window and snapshots (simulator/Display.h) ---
+        {"--window", "",
+         "show the game in a window: the mouse is the finger, Escape or Backspace\n"
+         "the back key, closing the window ends the app (needs a display)",
+         [](Options& o, const std::string&, const std::string&, std::string&) { return o.window = true; }},
+        {"--snapshot", "DIR",
+         "write DIR/<frame>-<screen class>.png at each scene change (once its\n"
+         "transition has ended) and when the frame loop stops",
+         [](Options& o, const std::string& n, const std::string& v, std::string& e) {
+             return setFolderOrFile(o.snapshotDir, n, v, e);
+         }},
+        {"--snapshot-at", "N", "also a snapshot after frame N (repeatable; needs --snapshot)",
+         [](Options& o, const std::string&, const std::string& v, std::string& e) {
+             long frame = 0;
+             if (parseCount(v, kMaxFrames, frame) && frame >= 1) {
+                 o.snapshotAt.push_back(frame);
+                 return true;
+             }
+             e = "--snapshot-at wants a frame number (1 or more), not \"" + v + "\"";
+             return false;
+         }},
+        {"--demo", "", "boot the demo scene even when the system's start-up exists",
+         [](Options& o, const std::string&, const std::string&, std::string&) { return o.demo = true; }},
         {"--help", "", "this text",
          [](Options& o, const std::string&, const std::string&, std::string&) { return o.help = true; }},
     };
@@ -340,6 +363,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         }
         if (!spec->apply(parsed, name, value, error))
             return false;
+    }
+    if (!parsed.snapshotAt.empty() && parsed.snapshotDir.empty()) {
+        error = "--snapshot-at needs --snapshot DIR";
+        return false;
     }
     options = parsed;
     return true;

@@ -24,6 +24,7 @@
 #include "korrin2d/base/ProcessState.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "simulator/DemoApp.h"
+#include "simulator/Display.h"
 #include "simulator/StoryDriver.h"
 #include "simulator/Tracer.h"
 
@@ -120,6 +121,16 @@ bool Simulator::start() {
         return fail(kUsage, "the CA file \"" + caFile + "\" named by " +
                                 std::string(host::HostSettings::kSslCaFile) + " does not exist");
 
+    // The window and snapshots: a missing display fails before anything starts.
+    if (Display::wanted(_options)) {
+        _display.reset(new Display(_options, _out));
+        std::string error;
+        if (!_display->open(_options.frameWidth, _options.frameHeight, &error)) {
+            _display.reset();
+            return fail(kFailed, error);
+        }
+    }
+
     _started = true;
     s_stopRequested.store(false);
     s_ended.store(false);
@@ -160,6 +171,10 @@ bool Simulator::start() {
 
     korrin2d::FileUtils* files = korrin2d::FileUtils::getInstance();
     files->setResourceRoot(_resourceRoot);
+#ifdef SORELUNE_STANDIN_DIR
+    // Pictures without art yet: the build's stand-ins, found after the real resources.
+    files->setFallbackFolder(SORELUNE_STANDIN_DIR);
+#endif
     if (!files->setWritablePath(_writablePath))
         return fail(kFailed, "cannot use the writable folder " + _writablePath);
     _out << "simulator: resources " << _resourceRoot << ", writable folder " << _writablePath
@@ -171,7 +186,7 @@ bool Simulator::start() {
 
     presetStore();
 
-    if (korrin2d::hasSystemApplication()) {
+    if (korrin2d::hasSystemApplication() && !_options.demo) {
         _app = korrin2d::makeSystemApplication();
         _out << "simulator: booting the system's application\n";
     } else {
@@ -212,10 +227,14 @@ bool Simulator::step() {
     if (_tracer)
         _tracer->setFrame(static_cast<unsigned>(_frames + 1));
     runBackgrounds();
+    if (_display)
+        _display->beforeFrame();
     javahost::JavaHost::getInstance()->update(kFrameTime);
     Director::getInstance()->mainLoop(kFrameTime);
     _clock.advance(kFrameTime);
     ++_frames;
+    if (_display)
+        _display->afterFrame(_frames);
     if (_tracer)
         _tracer->poll();
     if (_story)
@@ -313,6 +332,10 @@ int Simulator::finish() {
     _finished = true;
     if (_options.dumpDefaults && _status != kUsage)
         dumpDefaults();
+    if (_display) {
+        _display->atEnd(_frames);
+        _display.reset();
+    }
     if (_app)
         _out << "simulator: ran " << _frames << " frame(s), " << Director::getInstance()->getTotalTime()
              << " s of game time\n";
