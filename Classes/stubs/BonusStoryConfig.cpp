@@ -18,3 +18,12 @@ bool BonusStoryConfig::isBonusStory(int chara, int chapter, int story) const {
             return std::atoi(row[1]) == story;
     return false;
 }
+
+bool BonusStoryConfig::isExistBonusStory(int chara, int chapter) const {
+    if (chara < 0 || chara >= PARTNER_CHARA_NUM)
+        return false;
+    for (const auto& row : g_bonus_story_data[chara])
+        if (std::atoi(row[0]) == chapter)
+            return true;
+    return false;
+}

@@ -6,4 +6,6 @@ public:
     static BonusStoryConfig* getInstance();
     // A row exists for the chapter and its bonus story is `story`.
     bool isBonusStory(int chara, int chapter, int story) const;
+    // A row exists for the chapter (chapters 2-14 of every partner).
+    bool isExistBonusStory(int chara, int chapter) const;
 };
