@@ -15,6 +15,7 @@
 #include "harness/Harness.h"
 #include "java/JavaHost.h"
 #include "korrin2d/base/AutoreleasePool.h"
+#include "korrin2d/base/Log.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/GLView.h"
 #include "korrin2d/platform/JavaBridge.h"
