@@ -307,3 +307,33 @@ TEST(AlbumEventSelectModalLayer, RoadFromTheEventAlbumThroughTheCharacterPopup) 
     EXPECT_EQ(album->eventId, EVENT_ID_2001);
     EXPECT_EQ(album->charaId, 1);
 }
+
+TEST(AlbumCharacterSelectScene, LayoutScalesWithTheDesignWidthAtTwoHeights) {
+    struct Case {
+        float designWidth;
+        korrin2d::Size frame;
+    };
+    for (const Case c : {Case{960, korrin2d::Size(1080, 1920)}, Case{640, korrin2d::Size(1080, 1920)},
+                         Case{640, korrin2d::Size(1536, 2048)}}) {
+        SCOPED_TRACE(testing::Message() << c.designWidth << " " << c.frame.width);
+        AlbumWorld world(nullptr, c.frame);
+        world.designWidth = c.designWidth;
+        writeCellPictures(world);
+        ASSERT_TRUE(world.bootReady());
+        world.show(AlbumCharacterSelectScene::scene(MODE_TYPE_MAIN, EVENT_ID_MAIN));
+        auto* screen = static_cast<AlbumCharacterSelectScene*>(world.screen("AlbumCharacterSelectScene"));
+        ASSERT_NE(screen, nullptr);
+        const korrin2d::Size win = korrin2d::Director::getInstance()->getWinSize();
+        const float s = win.width / 640;
+        EXPECT_FLOAT_EQ(screen->scale, s);
+        EXPECT_FLOAT_EQ(korrin2d::Director::getInstance()->getContentScaleFactor(), 640 / win.width);
+        korrin2d::Node* item = nullptr;
+        ASSERT_EQ(cellOf(world, screen, 7, &item), BUTTON);
+        const korrin2d::Vec2 at = item->getParent()->getPosition() + item->getPosition();
+        EXPECT_NEAR(at.x, win.width / 2 + 135 * s, 0.01);
+        EXPECT_NEAR(at.y, win.height / 2 - 210 * s, 0.01);
+        korrin2d::Node* top = world.harness.findSprite("Common/sorelune_btn_to_top.png");
+        ASSERT_NE(top, nullptr);
+        EXPECT_NEAR(world.harness.centreOf(top).y, 140 * s, 1.0);
+    }
+}

@@ -144,6 +144,8 @@ public:
     // Steps past a running fade.
     void settle(double seconds = 0.8) { harness.runFor(seconds); }
 
+    // The design width the launch sets (640 as shipped; another width shows a missing scale factor).
+    float designWidth = 640;
     host::HostSettings settings;
     testing_support::Harness harness;
 
@@ -159,7 +161,7 @@ private:
         korrin2d::Director* director = korrin2d::Director::getInstance();
         korrin2d::GLView* view = director->getOpenGLView();
         const korrin2d::Size frame = view->getFrameSize();
-        view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
+        view->setDesignResolutionSize(designWidth, designWidth * (frame.height / frame.width),
                                       korrin2d::ResolutionPolicy::SHOW_ALL);
         korrin2d::JavaBridge::getInstance()->reset();
         javahost::JavaNatives::clearReports();
