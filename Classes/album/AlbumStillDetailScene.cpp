@@ -22,16 +22,11 @@ bool AlbumStillDetailScene::isShowPopup = false;
 
 namespace {
 
+// The class-wide flag goes back to false with every process reset.
 void registerStaticState() {
-    static unsigned int generation = 0;
-    static bool registered = false;
-    if (registered && generation == korrin2d::ProcessState::generation())
-        return;
     if (!korrin2d::ProcessState::isRegistered("AlbumStillDetailScene"))
         korrin2d::ProcessState::registerTeardown("AlbumStillDetailScene",
                                                  [] { AlbumStillDetailScene::isShowPopup = false; });
-    registered = true;
-    generation = korrin2d::ProcessState::generation();
 }
 
 bool readWhole(const std::string& path, std::vector<char>& out) {

@@ -42,14 +42,12 @@ public:
         settings.set(host::HostSettings::kAdReportDelayMs, "0");
         if (configure)
             configure(settings);
-        resetSingletons();
     }
 
     ~AlbumWorld() {
         if (harness.isBooted())
             stopJava();
         harness.shutdown();
-        resetSingletons();
     }
 
     AlbumWorld(const AlbumWorld&) = delete;
@@ -63,7 +61,6 @@ public:
     }
     bool restart() {
         stopJava();
-        resetSingletons();
         return harness.restart();
     }
 
@@ -180,18 +177,5 @@ private:
         java().uninstall();
         korrin2d::JavaBridge::getInstance()->reset();
         javahost::JavaNatives::clearReports();
-    }
-
-    static void resetSingletons() {
-        korrin2d::ProcessState::reset();
-        LanguageManager::destroyInstance();
-        AudioManager::destroyInstance();
-        AdManager::destroyInstance();
-        EventManager::destroyInstance();
-        TicketManager::destroyInstance();
-        TicketPieceManager::destroyInstance();
-        TimeManager::destroyInstance();
-        NewAppTitleManager::destroyInstance();
-        AppConfig::destroyInstance();
     }
 };
