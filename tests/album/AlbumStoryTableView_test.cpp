@@ -270,6 +270,37 @@ TEST(AlbumStorySelectTableView, TouchesReachOnlyTheAdTileAndReadStories) {
     EXPECT_EQ(story->story_num, 2);
 }
 
+TEST(AlbumStorySelectTableView, HighlightOnlyReadTilesAndADragStartsNothing) {
+    AlbumWorld world;
+    AlbumStorySelectTableView* grid = openGrid(world, MODE_TYPE_MAIN, EVENT_ID_MAIN, 0, 1, 1, [&] {
+        world.store()->setIntegerForKey("story_varen_1_1_2", 2);
+    });
+    ASSERT_NE(grid, nullptr);
+    world.harness.runFor(0.6);
+    auto tileNode = [&](int tag) -> korrin2d::Node* {
+        for (korrin2d::Node* n : world.harness.findAll<korrin2d::MenuItemSprite>(grid))
+            if (n->getTag() == tag)
+                return n;
+        return nullptr;
+    };
+    for (const int tag : {1, 2, 0}) {
+        SCOPED_TRACE(tag);
+        const korrin2d::Vec2 at = world.harness.centreOf(tileNode(tag));
+        world.harness.touchBegan(at);
+        world.harness.step(12);
+        EXPECT_EQ(tileNode(tag)->getChildByTag(AlbumStorySelectTableView::HIGHLIGHT_TAG) != nullptr,
+                  tag != 1);
+        // A drag far along the list: unhighlighted, no action.
+        world.harness.touchMoved(at + korrin2d::Vec2(0, 200));
+        world.harness.step(1);
+        world.harness.touchEnded(at + korrin2d::Vec2(0, 200));
+        world.harness.step(1);
+        EXPECT_EQ(tileNode(tag)->getChildByTag(AlbumStorySelectTableView::HIGHLIGHT_TAG), nullptr);
+        EXPECT_EQ(world.nextLayer(), nullptr);
+        world.harness.runFor(0.5);
+    }
+}
+
 TEST(AlbumStorySelectScene, BackOpensTheStoryTabEvenAfterTheStillTab) {
     AlbumWorld world;
     ASSERT_NE(openGrid(world, MODE_TYPE_MAIN, EVENT_ID_MAIN, 0, 1, 1,
