@@ -383,6 +383,11 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
                     InImageDLManager::getInstance()->getDLStatus() == INI_DL_STATUS_IDLE;
          }},
         {"",
+         {"AlbumStillDetailScene::isShowPopup"},
+         nullptr,
+         nullptr,
+         "registered by the screen itself when it is made (tested with the screen)"},
+        {"",
          {"MovieAdConfirmPopup::chara_img_no"},
          nullptr,
          nullptr,
