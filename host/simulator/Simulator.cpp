@@ -24,6 +24,9 @@
 #include "korrin2d/base/ProcessState.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "simulator/DemoApp.h"
+#ifdef SORELUNE_DEBUG_MENU
+#include "Debug/DebugMenu.h"
+#endif
 #include "simulator/Display.h"
 #include "simulator/StoryDriver.h"
 #include "simulator/SupportDriver.h"
@@ -154,6 +157,10 @@ bool Simulator::start() {
              << " does not exist; the static-file host answers 404 to everything\n";
     if (!_peers.start(peerData))
         return fail(kFailed, "the local peers could not start");
+    // The sample image packs, made by the build beside this program, come from the host's second root.
+    const fs::path builtPacks = fs::read_symlink("/proc/self/exe", ec).parent_path() / "peer-packs";
+    if (!ec && fs::is_directory(builtPacks, ec))
+        _peers.staticFileHost().setSecondDataDir(builtPacks.string());
     _settings.useLocalPeer(host::HostSettings::kStaticHostUrl, _peers.staticFileHost().baseUrl());
     _settings.useLocalPeer(host::HostSettings::kTimeServiceUrl, _peers.timeService().baseUrl());
     _settings.useLocalPeer(host::HostSettings::kOptoutApiUrl, _peers.optoutApi().baseUrl());
@@ -206,7 +213,13 @@ bool Simulator::start() {
         _tracer->line("lifecycle", "launch");
     if (!_app->applicationDidFinishLaunching())
         return fail(kFailed, "the application did not finish launching");
-    if (SupportDriver::accepts(_options.open)) {
+#ifdef SORELUNE_DEBUG_MENU
+    if (_options.open == "debug" || _options.open == "debug-ad") {
+        DebugMenu::openAfterLaunch(_options.open == "debug" ? DebugMenu::Screen::Debug
+                                                            : DebugMenu::Screen::AdTest);
+    } else
+#endif
+        if (SupportDriver::accepts(_options.open)) {
         _support.reset(new SupportDriver(_options.open, _out));
         _support->start();
     } else if (!_options.open.empty()) {
