@@ -5,6 +5,7 @@
 #include "core/AudioManager.h"
 #include "core/CustomMenu.h"
 #include "core/DrawingHelpers.h"
+#include "core/HostConfig.h"
 #include "core/LanguageManager.h"
 #include "core/PageValue.h"
 #include "core/RemoteTextList.h"
@@ -48,7 +49,6 @@ bool StartPageScene::isFront = true;
 namespace {
 
 constexpr float kDesignWidth = 640.0f;
-std::string s_supportAddress = "support@sorelune.example";
 std::atomic<unsigned int> s_registered{0};
 
 void registerFlags() {
@@ -71,14 +71,6 @@ std::string localized(const char* key) {
 }
 
 }  // namespace
-
-void StartPageScene::setSupportAddress(const std::string& address) {
-    s_supportAddress = address;
-}
-
-std::string StartPageScene::getSupportAddress() {
-    return s_supportAddress;
-}
 
 korrin2d::Scene* StartPageScene::scene() {
     korrin2d::Scene* scene = korrin2d::Scene::create();
@@ -707,7 +699,7 @@ void StartPageScene::onClickContacts(korrin2d::Ref* /*sender*/) {
     AudioManager::getInstance()->playSE(SE_OK);
     const std::string subject = localized("ミラソラの問い合わせ");
     const std::string body = localized("お問い合わせ内容を記載してください");
-    NativeBridge::sendMail(s_supportAddress.c_str(), subject.c_str(), body.c_str());
+    NativeBridge::sendMail(HostConfig::supportAddress().c_str(), subject.c_str(), body.c_str());
 }
 
 void StartPageScene::getStartPageSerif() {

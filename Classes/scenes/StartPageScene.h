@@ -61,10 +61,6 @@ public:
     static korrin2d::Scene* scene();
     static StartPageScene* create();
 
-    // The support e-mail address of the contact button (a deployment setting).
-    static void setSupportAddress(const std::string& address);
-    static std::string getSupportAddress();
-
     bool init() override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;

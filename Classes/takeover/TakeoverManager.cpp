@@ -209,7 +209,11 @@ void TakeoverManager::cbTransferResult(_e_TakeoverNetworkResult_ result) {
 }
 
 void TakeoverManager::onSendMail(_e_TakeoverNetworkResult_ /*result*/) {
-    const std::string to = localized("TakeOverTo");
+    // The player fills in their own address unless the texts name one.
+    std::string to = localized("TakeOverTo");
+    if (to == "none") {
+        to.clear();
+    }
     const std::string subject = localized("TakeOverSubject");
     const std::string format = localized("TakeOverContain");
     std::string body;

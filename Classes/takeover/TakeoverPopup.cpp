@@ -4,6 +4,7 @@
 
 #include "core/AudioManager.h"
 #include "core/CustomMenu.h"
+#include "core/HostConfig.h"
 #include "core/LanguageManager.h"
 #include "core/PopupModalLayer.h"
 #include "core/bridge/BrowserLauncher.h"
@@ -15,8 +16,6 @@
 using korrin2d::Vec2;
 
 namespace {
-
-std::string s_storeHost = "store.example";
 
 const korrin2d::Color4B kTextColor(139, 53, 22, 255);
 constexpr const char* kOk = "Common/sorelune_btn_ok.png";
@@ -137,12 +136,8 @@ TakeoverPopup* TakeoverPopup::setErrorType(_e_TakeoverNetworkResult_ type, Takeo
     return this;
 }
 
-void TakeoverPopup::setStoreHost(const std::string& host) {
-    s_storeHost = host;
-}
-
 std::string TakeoverPopup::storePageUrl() {
-    return "https://" + s_storeHost + kStorePath;
+    return "https://" + HostConfig::storeHost() + kStorePath;
 }
 
 std::vector<std::string> TakeoverPopup::messageLines(_e_TakeoverNetworkResult_ type, bool exit,

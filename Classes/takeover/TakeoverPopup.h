@@ -38,8 +38,7 @@ public:
     static void showProgressPopup(std::string text);
     static void removeProgressPopup();
 
-    // The store's host for the update message (a deployment setting; "https://" + host).
-    static void setStoreHost(const std::string& host);
+    // The store's details page on the store's host (HostConfig).
     static std::string storePageUrl();
 
     void onClickExit(korrin2d::Ref* sender);

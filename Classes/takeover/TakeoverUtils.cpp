@@ -1,12 +1,11 @@
 #include "takeover/TakeoverUtils.h"
 
+#include "core/HostConfig.h"
 #include "core/bridge/CommonBridge.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
 
 namespace {
-
-std::string s_appId = TakeoverUtils::kDefaultAppId;
 
 korrin2d::UserDefault* store() {
     return korrin2d::UserDefault::getInstance();
@@ -49,11 +48,7 @@ void TakeoverUtils::updateUUID() {
 }
 
 std::string TakeoverUtils::getAppId() {
-    return s_appId;
-}
-
-void TakeoverUtils::setAppId(const std::string& appId) {
-    s_appId = appId;
+    return HostConfig::appId();
 }
 
 void TakeoverUtils::setTransferState(int state) {

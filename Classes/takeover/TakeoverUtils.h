@@ -20,7 +20,6 @@ public:
     static constexpr const char* kPayloadKey = "takeover_payload";
     static constexpr const char* kAlreadyResetKey = "already_reset_old_transfer_id";
     static constexpr const char* kSelectedLanguageKey = "selected_lang_at_take_over";
-    static constexpr const char* kDefaultAppId = "sorelune";
 
     // The payload line: the progress, economy, home-screen, ad and review keys, TAB-separated.
     static std::string createPayloadData();
@@ -34,9 +33,8 @@ public:
     static std::string getTempUUID();
     static void updateUUID();
 
-    // The id under which the transfer server knows this app (a deployment setting).
+    // The id under which the transfer server knows this app (a deployment setting, HostConfig).
     static std::string getAppId();
-    static void setAppId(const std::string& appId);
 
     static void setTransferState(int state);
     static int getTransferState();
