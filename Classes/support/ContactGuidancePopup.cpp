@@ -14,9 +14,7 @@
 
 using korrin2d::Vec2;
 
-namespace {
-constexpr float kDesignWidth = 640.0f;
-}  // namespace
+namespace {}  // namespace
 
 ContactGuidancePopup* ContactGuidancePopup::create(int height) {
     auto* popup = new ContactGuidancePopup();
@@ -56,8 +54,9 @@ void ContactGuidancePopup::setPopupContent(korrin2d::Node* into) {
     }
 
     webView = korrin2d::WebViewOverlay::create();
-    const korrin2d::Size pixels = korrin2d::Director::getInstance()->getOpenGLView()->getFrameSize();
-    const float r = pixels.width / kDesignWidth;
+    const korrin2d::GLView* view = korrin2d::Director::getInstance()->getOpenGLView();
+    const korrin2d::Size pixels = view->getFrameSize();
+    const float r = pixels.width / view->getDesignResolutionSize().width;
     const int width = static_cast<int>((564 * s - 60) * r);
     const int height = static_cast<int>((740 * s - 100) * r);
     webView->setRect(static_cast<int>((pixels.width - width) / 2),

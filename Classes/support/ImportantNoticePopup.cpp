@@ -25,7 +25,6 @@ using korrin2d::Vec2;
 
 namespace {
 
-constexpr float kDesignWidth = 640.0f;
 constexpr size_t kSchemeLength = 10;  // "korrin2dx:"
 const korrin2d::Color4B kLabelColor(139, 53, 22, 255);
 
@@ -116,8 +115,9 @@ void ImportantNoticePopup::setPopupContent(korrin2d::Node* frame) {
 
     korrin2d::WebViewOverlay::setDelegate(this);
     webView = korrin2d::WebViewOverlay::create();
-    const korrin2d::Size pixels = korrin2d::Director::getInstance()->getOpenGLView()->getFrameSize();
-    const float r = pixels.width / kDesignWidth;
+    const korrin2d::GLView* view = korrin2d::Director::getInstance()->getOpenGLView();
+    const korrin2d::Size pixels = view->getFrameSize();
+    const float r = pixels.width / view->getDesignResolutionSize().width;
     const int viewWidth = static_cast<int>(500 * r);
     const int viewHeight = static_cast<int>((720 * s - 180) * r);
     webView->setRect(static_cast<int>((pixels.width - viewWidth) / 2),

@@ -36,7 +36,6 @@ bool TermsOfServicePopup::is_showing = false;
 
 namespace {
 
-constexpr float kDesignWidth = 640.0f;
 const korrin2d::Color4B kTitleColor(139, 53, 22, 255);
 std::atomic<unsigned int> s_registered{0};
 
@@ -131,8 +130,9 @@ void TermsOfServicePopup::setPopupContent(korrin2d::Node* frame) {
 
     korrin2d::WebViewOverlay::setDelegate(this);
     webView = korrin2d::WebViewOverlay::create();
-    const korrin2d::Size pixels = korrin2d::Director::getInstance()->getOpenGLView()->getFrameSize();
-    const float r = pixels.width / kDesignWidth;
+    const korrin2d::GLView* view = korrin2d::Director::getInstance()->getOpenGLView();
+    const korrin2d::Size pixels = view->getFrameSize();
+    const float r = pixels.width / view->getDesignResolutionSize().width;
     const int viewWidth = static_cast<int>(500 * r);
     const int viewHeight = static_cast<int>((560 * s - 150) * r);
     webView->setRect(static_cast<int>((pixels.width - viewWidth) / 2),
