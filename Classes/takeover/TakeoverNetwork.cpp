@@ -108,8 +108,30 @@ bool splitScheme(const std::string& url, std::string& scheme, std::string& host)
     return !host.empty();
 }
 
+// "localhost", "[::1]" or a dotted IPv4 address in 127.0.0.0/8.
 bool isLoopback(const std::string& host) {
-    return host == "localhost" || host == "[::1]" || host.compare(0, 4, "127.") == 0;
+    if (host == "localhost" || host == "[::1]") {
+        return true;
+    }
+    int parts = 0;
+    size_t from = 0;
+    while (from <= host.size()) {
+        const size_t dot = host.find('.', from);
+        const std::string part = host.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(part) > 255) {
+            return false;
+        }
+        if (parts == 0 && part != "127") {
+            return false;
+        }
+        ++parts;
+        if (dot == std::string::npos) {
+            break;
+        }
+        from = dot + 1;
+    }
+    return parts == 4;
 }
 
 // https anywhere; plain http only to a loopback host (the local peers).
@@ -212,25 +234,25 @@ void TakeoverNetwork::post(Kind kind, const char* baseUrl, const char* appId, co
 }
 
 void TakeoverNetwork::reportUnsendable(Kind kind) {
-    korrin2d::Director::getInstance()->getScheduler()->performFunctionInMainThread(
-        korrin2d::WeakRef<korrin2d::Ref>(this),
-        [this, kind] {
-            if (callback == nullptr) {
-                return;
-            }
-            switch (kind) {
-                case Kind::Regist:
-                    callback->cbRegist(TAKEOVER_RESULT_UNEXPECTED_ERROR, "");
-                    break;
-                case Kind::Transfer:
-                    callback->cbTransfer(TAKEOVER_RESULT_UNEXPECTED_ERROR, "", false);
-                    break;
-                case Kind::TransferResult:
-                    callback->cbTransferResult(TAKEOVER_RESULT_UNEXPECTED_ERROR);
-                    break;
-            }
-        },
-        "TakeoverNetwork unsendable request");
+    // The network node is on no scene: it only has to live when the answer runs.
+    korrin2d::WeakRef<TakeoverNetwork> self(this);
+    korrin2d::Director::getInstance()->getScheduler()->performFunctionInMainThread([self, kind] {
+        TakeoverNetwork* network = self.get();
+        if (network == nullptr || network->callback == nullptr) {
+            return;
+        }
+        switch (kind) {
+            case Kind::Regist:
+                network->callback->cbRegist(TAKEOVER_RESULT_UNEXPECTED_ERROR, "");
+                break;
+            case Kind::Transfer:
+                network->callback->cbTransfer(TAKEOVER_RESULT_UNEXPECTED_ERROR, "", false);
+                break;
+            case Kind::TransferResult:
+                network->callback->cbTransferResult(TAKEOVER_RESULT_UNEXPECTED_ERROR);
+                break;
+        }
+    });
 }
 
 void TakeoverNetwork::requestRegist(const char* baseUrl, const char* appId, const char* uuid,
