@@ -1,6 +1,10 @@
 // Placeholder until the story-group configuration lands; see StoryGroupConfig.h.
 #include "stubs/StoryGroupConfig.h"
 
+#include <cstdio>
+
+#include "korrin2d/storage/UserDefault.h"
+
 StoryGroupConfig* StoryGroupConfig::getInstance() {
     static StoryGroupConfig instance;
     return &instance;
@@ -8,3 +12,13 @@ StoryGroupConfig* StoryGroupConfig::getInstance() {
 
 void StoryGroupConfig::updateSameStory(_e_story_group_type type, _e_chara_id chara, int scenario, int story,
                                        int eventOrSide, int value) {}
+
+void StoryGroupConfig::resetAllLastStoryGroup() {
+    char key[32];
+    for (int chara = 0; chara < PARTNER_CHARA_NUM; ++chara) {
+        std::snprintf(key, sizeof key, "main_%d_%d", 0, chara);
+        korrin2d::UserDefault::getInstance()->setStringForKey(key, "");
+        std::snprintf(key, sizeof key, "event_%d_%d", 2001, chara);
+        korrin2d::UserDefault::getInstance()->setStringForKey(key, "");
+    }
+}

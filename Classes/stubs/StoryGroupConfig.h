@@ -10,4 +10,6 @@ public:
     // Carries a story's status to the stories grouped with it; no group exists, so nothing is written.
     void updateSameStory(_e_story_group_type type, _e_chara_id chara, int scenario, int story,
                          int eventOrSide, int value);
+    // Writes the empty text to the last-group keys of characters 0-7, main route and event 2001.
+    void resetAllLastStoryGroup();
 };

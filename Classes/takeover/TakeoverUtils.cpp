@@ -117,25 +117,3 @@ bool TakeoverUtils::resetOldIds() {
 void TakeoverUtils::setAlreadyResetOldTransferId(bool done) {
     store()->setIntegerForKey(kAlreadyResetKey, done ? 1 : 0);
 }
-
-// The payload line is not written yet by this build: registration sends an empty line, and a received
-// line is refused (reported as a failed restore), so no store is changed by a line it cannot check.
-std::string TakeoverUtils::createPayloadData() {
-    return std::string();
-}
-
-bool TakeoverUtils::parsePayloadData(const std::string& /*line*/, bool /*differentMarket*/) {
-    return false;
-}
-
-size_t TakeoverUtils::payloadFieldCount() {
-    return 0;
-}
-
-size_t TakeoverUtils::payloadFieldCountWithoutBlocks() {
-    return 0;
-}
-
-size_t TakeoverUtils::payloadFieldCountWithBlockA() {
-    return 0;
-}
