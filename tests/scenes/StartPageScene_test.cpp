@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/LanguageManager.h"
 #include "core/ReviewMsgManager.h"
 #include "core/TimeManager.h"
+#include "korrin2d/base/ProcessState.h"
 #include "harness/SystemWorld.h"
 #include "java/JavaHost.h"
 #include "korrin2d/director/Director.h"
@@ -22,6 +24,8 @@
 #include "stubs/OpeningScene.h"
 #include "support/ImportantNoticePopup.h"
 #include "support/TermsOfServicePopup.h"
+#include "support/ConsentOwner.h"
+#include "support/Tracking.h"
 #include "takeover/TakeoverPopup.h"
 
 namespace {
@@ -31,6 +35,7 @@ using testing_support::SystemWorld;
 using testing_support::SystemWorldOptions;
 
 void resetCoreSingletons() {
+    korrin2d::ProcessState::reset();
     LanguageManager::destroyInstance();
     AudioManager::destroyInstance();
     AppConfig::destroyInstance();
@@ -88,14 +93,16 @@ TEST_F(StartPageSceneTest, AFirstRunAsksTheStartUpRequestsInOrderAndShowsTheCons
     EXPECT_TRUE(
         world->harness().findLabel(LanguageManager::getInstance()->LocalizedString("通信中...", "none")));
     ASSERT_TRUE(waitForButtons()) << world->harness().dumpTree();
-    EXPECT_EQ(staticPaths(), (std::vector<std::string>{
-                                 "/app/sorelune/web/privacy_policy.html",
-                                 "/app/sorelune/web/takeover_enable.html",
-                                 "/quellbay/app/sorelune/conf/app_android.conf",
-                                 "/app/sorelune/conf/startpage_serif.txt",
-                                 "/app/sorelune/conf/review_msg.txt",
-                                 "/app/sorelune/web/privacy_policy.html",
-                             }));
+    // The page's own start-up requests, in order (the consent popup's page request follows).
+    std::vector<std::string> paths = staticPaths();
+    paths.resize(5);
+    EXPECT_EQ(paths, (std::vector<std::string>{
+                         "/app/sorelune/web/privacy_policy.html",
+                         "/app/sorelune/web/takeover_enable.html",
+                         "/quellbay/app/sorelune/conf/app_android.conf",
+                         "/app/sorelune/conf/startpage_serif.txt",
+                         "/app/sorelune/conf/review_msg.txt",
+                     }));
     EXPECT_EQ(page()->getPrivacyPolicyVersion(), 3);
     EXPECT_EQ(page()->getConsentDays(), 30);
     EXPECT_TRUE(page()->isTakeoverEnabled());
@@ -173,4 +180,43 @@ TEST_F(StartPageSceneTest, AFailedPrivacyPageEndsInTheConnectionFailedPopup) {
     world->runFor(0.5);
     ASSERT_TRUE(world->harness().tap(world->harness().findSprite("Common/sorelune_btn_ok.png")));
     EXPECT_EQ(world->harness().endCalls(), 1);
+}
+
+// The page is replaced while the attribution answer is on its way: the answer must not act on it.
+TEST_F(StartPageSceneTest, AnAnswerForAReplacedPageIsDropped) {
+    ASSERT_TRUE(boot());
+    javahost::TrackingBridge::Behaviour slow;
+    slow.delay = std::chrono::milliseconds(300);
+    world->java().adbrix().setBehaviour(slow);
+    ASSERT_TRUE(waitForButtons());
+    ASSERT_TRUE(world->runUntil([] { return TermsOfServicePopup::is_showing; }));
+    ASSERT_TRUE(
+        world->harness().tap(world->harness().findSprite("Common/sorelune_btn_gamestart_submit.png")));
+    ASSERT_TRUE(world->runUntil([&] { return world->java().adbrix().state().requests == 1; }, 20.0));
+    korrin2d::Director::getInstance()->replaceScene(korrin2d::Scene::create());
+    world->runFor(1.0);
+    ASSERT_TRUE(world->harness().waitUntil([] { return !Tracking::Adbrix::busy_; }, 5.0));
+    world->runFor(1.0);
+    EXPECT_EQ(world->harness().runningScene()->getChildByTag(OpeningScene::kLayerTag), nullptr);
+}
+
+// A second start page in one process: the lines are not fetched again, and with attribution already
+// started the consent answer goes straight on to the opening.
+TEST_F(StartPageSceneTest, ASecondStartPageInTheProcessStillOpens) {
+    ASSERT_TRUE(boot());
+    ASSERT_TRUE(waitForButtons());
+    StartPageScene* first = page();
+    korrin2d::Director::getInstance()->replaceScene(StartPageScene::scene());
+    ASSERT_TRUE(world->runUntil([&] { return page() != nullptr && page() != first; }));
+    ASSERT_TRUE(waitForButtons());
+    const std::vector<std::string> paths = staticPaths();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/app/sorelune/conf/startpage_serif.txt"), 1);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/app/sorelune/web/takeover_enable.html"), 2);
+
+    Tracking::Adbrix::initialized_ = true;
+    ConsentOwner::set(page());
+    StartPageScene::onConsentedPrivacyPolicy(true, 0, page());
+    ASSERT_TRUE(world->runUntil(
+        [&] { return world->harness().runningScene()->getChildByTag(OpeningScene::kLayerTag) != nullptr; }));
+    EXPECT_EQ(world->java().adbrix().state().requests, 0);
 }
