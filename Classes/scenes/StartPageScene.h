@@ -43,6 +43,7 @@ class StartPageScene : public korrin2d::Layer,
                        public ReviewMsgResponseCallback {
 public:
     static constexpr int kLayerTag = 10017;
+    static constexpr int LAYER_TAG = kLayerTag;
     static constexpr int kBackgroundTag = 30;
     static constexpr int kDimmingTag = 31;
     static constexpr int kWaitingTextTag = 32;

@@ -1,19 +1,13 @@
+// Placeholder until its screen lands; see OpeningScene.h.
 #include "stubs/OpeningScene.h"
 
-OpeningScene* OpeningScene::create() {
-    auto* layer = new OpeningScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+#include "korrin2d/scene/Scene.h"
 
 korrin2d::Scene* OpeningScene::scene(bool, bool, bool) {
     korrin2d::Scene* scene = korrin2d::Scene::create();
-    OpeningScene* layer = create();
-    layer->setTag(kLayerTag);
+    OpeningScene* layer = OpeningScene::create();
+    layer->setTag(LAYER_TAG);
     scene->addChild(layer);
     return scene;
 }
+bool OpeningScene::isMovieEnd = false;

@@ -1,13 +1,18 @@
-// Placeholder until the opening screen lands: a scene with its layer, so the start page can hand over.
+// Placeholder until its screen lands: the factory other screens hand over to, under its layer tag.
 #pragma once
 
 #include "korrin2d/scene/Layer.h"
-#include "korrin2d/scene/Scene.h"
+
+namespace korrin2d {
+class Scene;
+}
 
 class OpeningScene : public korrin2d::Layer {
 public:
-    static constexpr int kLayerTag = 10012;
-    static korrin2d::Scene* scene(bool isReturningUser, bool isNoMovie, bool isViaAppConfig);
-    static OpeningScene* create();
+    static constexpr int LAYER_TAG = 10012;
+    static korrin2d::Scene* scene(bool isReturning, bool isSkipMovie, bool isFromConfig);
+    CREATE_FUNC(OpeningScene);
     const char* getClassName() const override { return "OpeningScene"; }
+    static bool isMovieEnd;
+    static void onOpeningMovieEnd() { isMovieEnd = true; }
 };

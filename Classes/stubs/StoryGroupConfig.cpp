@@ -22,3 +22,11 @@ void StoryGroupConfig::resetAllLastStoryGroup() {
         korrin2d::UserDefault::getInstance()->setStringForKey(key, "");
     }
 }
+
+std::vector<int> StoryGroupConfig::getNextStoryGroupCharaIds(_e_next_story_group* kind,
+                                                             _e_story_group_type type, _e_chara_id chara,
+                                                             int scenario, int story, int eventId) {
+    if (kind)
+        *kind = static_cast<_e_next_story_group>(0);
+    return {};
+}

@@ -2,6 +2,8 @@
 // model calls. The shipped data defines no story group, so marking a group member changes nothing.
 #pragma once
 
+#include <vector>
+
 #include "story/GameData.h"
 
 class StoryGroupConfig {
@@ -12,4 +14,9 @@ public:
                          int eventOrSide, int value);
     // Writes the empty text to the last-group keys of characters 0-7, main route and event 2001.
     void resetAllLastStoryGroup();
+    // No group exists: no warning (kind 0) and no character to name.
+    std::vector<int> getNextStoryGroupCharaIds(_e_next_story_group* kind, _e_story_group_type type,
+                                               _e_chara_id chara, int scenario, int story, int eventId);
+    void updateLastStoryGroup(_e_story_group_type type, _e_chara_id chara, int scenario, int story,
+                              int eventId) {}
 };

@@ -131,7 +131,7 @@ TEST_F(StartPageSceneTest, TheStartButtonConsentsStartsAttributionAndOpens) {
     EXPECT_EQ(TermsOfServicePopup::getConsentRetensionDays(), 30);
     EXPECT_FALSE(TermsOfServicePopup::getConsentTime().empty());
     ASSERT_TRUE(world->runUntil(
-        [&] { return world->harness().runningScene()->getChildByTag(OpeningScene::kLayerTag) != nullptr; },
+        [&] { return world->harness().runningScene()->getChildByTag(OpeningScene::LAYER_TAG) != nullptr; },
         20.0));
 }
 
@@ -197,7 +197,7 @@ TEST_F(StartPageSceneTest, AnAnswerForAReplacedPageIsDropped) {
     world->runFor(1.0);
     ASSERT_TRUE(world->harness().waitUntil([] { return !Tracking::Adbrix::busy_; }, 5.0));
     world->runFor(1.0);
-    EXPECT_EQ(world->harness().runningScene()->getChildByTag(OpeningScene::kLayerTag), nullptr);
+    EXPECT_EQ(world->harness().runningScene()->getChildByTag(OpeningScene::LAYER_TAG), nullptr);
 }
 
 // A second start page in one process: the lines are not fetched again, and with attribution already
@@ -217,6 +217,6 @@ TEST_F(StartPageSceneTest, ASecondStartPageInTheProcessStillOpens) {
     ConsentOwner::set(page());
     StartPageScene::onConsentedPrivacyPolicy(true, 0, page());
     ASSERT_TRUE(world->runUntil(
-        [&] { return world->harness().runningScene()->getChildByTag(OpeningScene::kLayerTag) != nullptr; }));
+        [&] { return world->harness().runningScene()->getChildByTag(OpeningScene::LAYER_TAG) != nullptr; }));
     EXPECT_EQ(world->java().adbrix().state().requests, 0);
 }
