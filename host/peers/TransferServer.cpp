@@ -279,8 +279,8 @@ bool TransferServer::serve(const PeerRequest& request, PeerResponse& response) {
     } else if (name == "transfer") {
         std::string data;
         const int code = id.empty() ? kNoData : transfer(uuid, id, password, data);
-        response =
-            json(code, code == kOk ? ",\"data\":" + jsonString(data) + ",\"market\":\"google\"" : std::string());
+        response = json(
+            code, code == kOk ? ",\"data\":" + jsonString(data) + ",\"market\":\"google\"" : std::string());
     } else {
         const auto member = body.FindMember("result");
         if (member == body.MemberEnd() || !member->value.IsInt()) {
