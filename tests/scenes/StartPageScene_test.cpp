@@ -220,3 +220,59 @@ TEST_F(StartPageSceneTest, ASecondStartPageInTheProcessStillOpens) {
         [&] { return world->harness().runningScene()->getChildByTag(OpeningScene::LAYER_TAG) != nullptr; }));
     EXPECT_EQ(world->java().adbrix().state().requests, 0);
 }
+
+// Every button of the page acts only while no notice covers it; the slide-in ends on the final positions.
+TEST_F(StartPageSceneTest, ButtonsSlideInAndActOnlyWhileInFront) {
+    world.reset(new SystemWorld(startPageOptions()));
+    world->presetInt("last_privacy_policy_version_en", 3);
+    world->presetInt("privacy_policy_consent_period_en", 30);
+    ASSERT_TRUE(world->boot());
+    TermsOfServicePopup::setConsentTime(getLocalTime());
+    ASSERT_TRUE(waitForButtons());
+    // A first run ("install_state" 0): no bubble, the flashing start button.
+    EXPECT_EQ(world->harness().findByTag(StartPageScene::kBubbleTag), nullptr);
+    world->runFor(3.0);
+    korrin2d::Node* background = page()->getChildByTag(StartPageScene::kBackgroundTag);
+    korrin2d::Node* start = background->getChildByTag(StartPageScene::kStartButtonTag);
+    ASSERT_NE(start, nullptr);
+    const float s = 1080.0f / 640.0f;
+    EXPECT_NEAR(start->getPosition().y, 120 * s, 0.5);
+    korrin2d::Node* takeover = background->getChildByTag(StartPageScene::kTakeoverButtonTag);
+    ASSERT_NE(takeover, nullptr);
+    EXPECT_NEAR(takeover->getPosition().y, 90 * s, 0.5);
+    korrin2d::Node* seIcon = page()->getChildByTag(StartPageScene::kSeIconTag);
+    ASSERT_NE(seIcon, nullptr);
+    const korrin2d::Vec2 sePos = seIcon->getPosition();
+
+    ASSERT_NE(world->harness().find<ImportantNoticePopup>(), nullptr);
+    ASSERT_FALSE(StartPageScene::isFront);
+    const auto mails = [] {
+        return korrin2d::JavaBridge::getInstance()->countCalls("jp/co/velnari/game/MainActivity", "sendMail");
+    };
+    const float volume = AudioManager::getInstance()->getVolumeSE();
+    page()->onClickContacts(nullptr);
+    page()->onClickVolumeSE(nullptr);
+    page()->showTermsOfServicePopupForce(nullptr);
+    page()->onClickStart(nullptr);
+    EXPECT_EQ(mails(), 0u);
+    EXPECT_EQ(AudioManager::getInstance()->getVolumeSE(), volume);
+    EXPECT_EQ(world->harness().find<TermsOfServicePopup>(), nullptr);
+    EXPECT_EQ(world->java().privacySettings().state().consentRequests, 0);
+
+    StartPageScene::isFront = true;  // the notice closed
+    page()->onClickContacts(nullptr);
+    EXPECT_EQ(mails(), 1u);
+    const auto sent =
+        korrin2d::JavaBridge::getInstance()->recordedCalls("jp/co/velnari/game/MainActivity", "sendMail");
+    ASSERT_EQ(sent.size(), 1u);
+    page()->onClickVolumeSE(nullptr);
+    EXPECT_NE(AudioManager::getInstance()->getVolumeSE(), volume);
+    korrin2d::Node* newIcon = page()->getChildByTag(StartPageScene::kSeIconTag);
+    ASSERT_NE(newIcon, nullptr);
+    EXPECT_EQ(newIcon->getPosition(), sePos);
+    page()->showTermsOfServicePopupForce(nullptr);
+    TermsOfServicePopup* policy = world->harness().find<TermsOfServicePopup>();
+    ASSERT_NE(policy, nullptr);
+    world->step();
+    EXPECT_EQ(world->harness().findSprite("Common/sorelune_btn_gamestart_submit.png", policy), nullptr);
+}
