@@ -2,6 +2,7 @@
 
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 #include "story/EventUtils.h"
 
 namespace {
@@ -10,15 +11,28 @@ const char* const kHeartStockNumEvent = "heart_stock_num_event%d";
 constexpr int kAllowanceEventId = 2001;
 }  // namespace
 
+namespace {
+RecoveryTimeManager* s_instance = nullptr;
+}  // namespace
+
 RecoveryTimeManager* RecoveryTimeManager::getInstance() {
-    static RecoveryTimeManager* instance = [] {
-        RecoveryTimeManager* manager = create();
-        if (manager) {
-            manager->retain();
+    if (!s_instance) {
+        s_instance = create();
+        if (s_instance) {
+            s_instance->retain();
+            korrin2d::ProcessState::registerTeardownOnce("RecoveryTimeManager",
+                                                         [] { RecoveryTimeManager::destroyInstance(); });
         }
-        return manager;
-    }();
-    return instance;
+    }
+    return s_instance;
+}
+
+void RecoveryTimeManager::destroyInstance() {
+    if (s_instance) {
+        RecoveryTimeManager* gone = s_instance;
+        s_instance = nullptr;
+        gone->release();
+    }
 }
 
 RecoveryTimeManager* RecoveryTimeManager::create() {

@@ -7,8 +7,9 @@
 
 class RecoveryTimeManager : public korrin2d::Node {
 public:
-    // Made and initialised on first use, kept with one reference for the life of the process.
+    // Made and initialised on first use, kept with one reference until the process ends (or restarts).
     static RecoveryTimeManager* getInstance();
+    static void destroyInstance();
     static RecoveryTimeManager* create();
     bool init() override;
 

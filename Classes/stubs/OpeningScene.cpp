@@ -1,6 +1,7 @@
 // Placeholder until its screen lands; see OpeningScene.h.
 #include "stubs/OpeningScene.h"
 
+#include "korrin2d/base/ProcessState.h"
 #include "korrin2d/scene/Scene.h"
 
 korrin2d::Scene* OpeningScene::scene(bool, bool, bool) {
@@ -11,3 +12,9 @@ korrin2d::Scene* OpeningScene::scene(bool, bool, bool) {
     return scene;
 }
 bool OpeningScene::isMovieEnd = false;
+
+void OpeningScene::onOpeningMovieEnd() {
+    static korrin2d::ProcessStateOnce once;
+    once.ensure("OpeningScene::isMovieEnd", [] { isMovieEnd = false; });
+    isMovieEnd = true;
+}

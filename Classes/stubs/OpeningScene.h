@@ -14,5 +14,6 @@ public:
     CREATE_FUNC(OpeningScene);
     const char* getClassName() const override { return "OpeningScene"; }
     static bool isMovieEnd;
-    static void onOpeningMovieEnd() { isMovieEnd = true; }
+    // Sets isMovieEnd; a process restart puts it back to false.
+    static void onOpeningMovieEnd();
 };

@@ -1,13 +1,21 @@
 // Placeholder until the story-group configuration lands; see StoryGroupConfig.h.
 #include "stubs/StoryGroupConfig.h"
+#include "korrin2d/base/ProcessState.h"
 
 #include <cstdio>
 
 #include "korrin2d/storage/UserDefault.h"
 
 StoryGroupConfig* StoryGroupConfig::getInstance() {
-    static StoryGroupConfig instance;
-    return &instance;
+    static StoryGroupConfig* instance = nullptr;
+    if (!instance) {
+        instance = new StoryGroupConfig();
+        korrin2d::ProcessState::registerTeardownOnce("StoryGroupConfig", [] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return instance;
 }
 
 void StoryGroupConfig::updateSameStory(_e_story_group_type type, _e_chara_id chara, int scenario, int story,

@@ -3,9 +3,18 @@
 #include "core/AppConfigUtils.h"
 #include "core/LanguageManager.h"
 #include "core/bridge/JavaStaticCall.h"
+#include "korrin2d/base/ProcessState.h"
 
 bool CommonBridge::isBackground = true;
 bool CommonBridge::isStopBGM = false;
+
+void CommonBridge::keepFlagsForProcess() {
+    static korrin2d::ProcessStateOnce once;
+    once.ensure("CommonBridge flags", [] {
+        isBackground = true;
+        isStopBGM = false;
+    });
+}
 
 namespace {
 
@@ -163,6 +172,7 @@ void CommonBridge::resetReviewStatus() {
 void CommonBridge::showRecmWebView(const std::string& url) {
     JavaStaticCall call("CommonBridge::showRecmWebView", kMainActivity, "showRecmWebView", kTakesString);
     if (call.found()) {
+        keepFlagsForProcess();
         isStopBGM = true;
         call.callVoid(call.string(url));
     }

@@ -18,6 +18,8 @@ public:
     static bool isBackground;
     // The Java side has muted the music; the foreground callback then does not resume it.
     static bool isStopBGM;
+    // Every writer of the two flags calls it first: a process restart puts them back to their load values.
+    static void keepFlagsForProcess();
 
     static void showAidExit();
     static std::string getExternalStorageDirectory();
