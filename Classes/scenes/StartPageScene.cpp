@@ -711,7 +711,5 @@ void StartPageScene::getReviewMsg() {
 }
 
 void StartPageScene::getSideStoryPickup() {
-    // The featured side-story list is not part of this page's start-up; its answer would continue as the
-    // lines' answer does.
-    onSideStoryPickupGetResult(StartPageSerifManager::getInstance()->isExistData());
+    SideStoryPickupManager::getInstance()->request(this);
 }

@@ -18,6 +18,7 @@
 #include "korrin2d/scene/Layer.h"
 #include "scenes/StartPageSerifData.h"
 #include "scenes/StartPageSerifManager.h"
+#include "story/SideStoryPickupManager.h"
 
 namespace korrin2d {
 class EventListenerKeyboard;
@@ -27,13 +28,6 @@ class Scene;
 }  // namespace korrin2d
 
 class TermsOfServicePopup;
-
-// The featured side-story list's answer (never requested by the start page).
-class SideStoryPickupResponseCallback {
-public:
-    virtual ~SideStoryPickupResponseCallback() = default;
-    virtual void onSideStoryPickupGetResult(bool ok) = 0;
-};
 
 class StartPageScene : public korrin2d::Layer,
                        public AppConfigResultCallBack,

@@ -87,6 +87,13 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/SideStoryTicketPieceManager.h"
 #include "story/TicketManager.h"
 #include "story/TicketPieceManager.h"
+#include "scenes/StartPageScene.h"
+#include "scenes/StartPageSerifManager.h"
+#include "story/BonusStoryConfig.h"
+#include "stubs/TakeoverScene.h"
+#include "support/TermsOfServicePopup.h"
+#include "takeover/TakeoverManager.h"
+#include "takeover/TakeoverNetwork.h"
 #include "stubs/OpeningScene.h"
 #include "stubs/StoryGroupConfig.h"
 
@@ -366,11 +373,39 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the popup itself when it draws a character (tested with the popup)"},
-        {"",
-         {"ReviewManager", "SImageDLManager", "BonusStoryConfig"},
-         nullptr,
-         nullptr,
-         "stateless placeholders"},
+        {"StartPageScene",
+         {"StartPageScene::isFirstLoad", "StartPageScene::isFront"},
+         [] {
+             StartPageScene::create();
+             StartPageScene::isFirstLoad = false;
+             StartPageScene::isFront = false;
+         },
+         [] { return StartPageScene::isFirstLoad && StartPageScene::isFront; }},
+        {"StartPageSerifManager",
+         {"StartPageSerifManager"},
+         [] { StartPageSerifManager::getInstance(); },
+         [] { return !StartPageSerifManager::getInstance()->isExistData(); }},
+        {"TakeoverNetwork", {"TakeoverNetwork"}, [] { TakeoverNetwork::getInstance(); }, [] { return true; }},
+        {"TakeoverManager", {"TakeoverManager"}, [] { TakeoverManager::getInstance(); }, [] { return true; }},
+        {"TakeoverScene",
+         {"TakeoverScene::req_remove_IDPass_popup"},
+         [] {
+             TakeoverScene::create();
+             TakeoverScene::req_remove_IDPass_popup = true;
+         },
+         [] { return !TakeoverScene::req_remove_IDPass_popup; }},
+        {"TermsOfServicePopup",
+         {"TermsOfServicePopup::is_showing"},
+         [] {
+             TermsOfServicePopup::create();
+             TermsOfServicePopup::is_showing = true;
+         },
+         [] { return !TermsOfServicePopup::is_showing; }},
+        {"BonusStoryConfig",
+         {"BonusStoryConfig"},
+         [] { BonusStoryConfig::getInstance(); },
+         [] { return true; }},
+        {"", {"ReviewManager", "SImageDLManager"}, nullptr, nullptr, "stateless placeholders"},
         {"", {"Application"}, nullptr, nullptr, "the application object belongs to its host"},
         {"", {"Registry"}, nullptr, nullptr, "the process-state registry itself; the JNI reference table"},
         {"", {"JavaVM"}, nullptr, nullptr, "the stateless virtual-machine handle"},

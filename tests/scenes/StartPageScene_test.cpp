@@ -44,11 +44,6 @@ void resetCoreSingletons() {
 }
 
 SystemWorldOptions startPageOptions(const std::string& settings = std::string()) {
-    static const bool hooked = [] {
-        Harness::addProcessResetHook(resetCoreSingletons);
-        return true;
-    }();
-    (void)hooked;
     resetCoreSingletons();
     SystemWorldOptions options;
     options.app = Harness::launching([] {

@@ -35,14 +35,15 @@ protected:
     }
     // A fresh process on a device in Japan whose clock stands at kNow.
     void resetProcess() {
-        korrin2d::ProcessState::reset();
+        if (world.harness.isBooted()) {
+            ASSERT_TRUE(world.harness.restart());
+        }
         korrin2d::Device::setClock(korrin2d::Device::fixedClock(kNow, 9 * 3600));
         TimeManager::getInstance()->callback(nullptr, static_cast<double>(kNow + kJapanOffsetSeconds));
     }
     void TearDown() override {
         korrin2d::HttpClient::destroyInstance();
         peer.stop();
-        korrin2d::ProcessState::reset();
     }
     StartPageSerifManager* manager() { return StartPageSerifManager::getInstance(); }
 

@@ -28,7 +28,6 @@ class TermsOfServicePopupTest : public ::testing::Test {
 protected:
     void TearDown() override {
         NtpManager::timezone_diff = 540;
-        korrin2d::ProcessState::reset();
     }
     void device(int64_t epoch, int offsetHours) {
         korrin2d::Device::setClock(korrin2d::Device::fixedClock(epoch, offsetHours * 3600));

@@ -25,7 +25,6 @@ constexpr const char* kPassword = "secret_77";
 class TakeoverManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        korrin2d::ProcessState::reset();
         ASSERT_GT(host.start(), 0);
         ASSERT_GT(server.start(), 0);
         peers::PeerResponse address;
@@ -39,7 +38,6 @@ protected:
         server.stop();
         host.stop();
         AppConfig::setHostUrl(AppConfig::kDefaultHostUrl);
-        korrin2d::ProcessState::reset();
     }
     TakeoverManager* manager() { return TakeoverManager::getInstance(); }
     // Runs until a result popup opens; its type, or -1.
@@ -59,8 +57,6 @@ protected:
         world.step();
     }
     void newDevice() {
-        korrin2d::HttpClient::destroyInstance();
-        korrin2d::ProcessState::reset();
         ASSERT_TRUE(world.harness.restartWithFreshWritablePath());
     }
     // The Java part's next new id.

@@ -35,7 +35,6 @@ struct Seen : TakeoverNetworkResultCallBack {
 class TakeoverNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        korrin2d::ProcessState::reset();
         ASSERT_GT(peer.start(), 0);
         AppConfig::setHostUrl(peer.baseUrl());
         TakeoverNetwork::getInstance()->setCallBack(&seen);
@@ -44,7 +43,6 @@ protected:
         korrin2d::HttpClient::destroyInstance();
         peer.stop();
         AppConfig::setHostUrl(AppConfig::kDefaultHostUrl);
-        korrin2d::ProcessState::reset();
     }
     void answer(const std::string& path, int status, const std::string& body) {
         peers::PeerResponse r;

@@ -21,7 +21,6 @@ struct Receiver : TakeoverPopupCallBack {
 
 class TakeoverPopupTest : public ::testing::Test {
 protected:
-    void TearDown() override { korrin2d::ProcessState::reset(); }
     TakeoverPopup* open(int type, bool exit) {
         TakeoverPopup* popup = TakeoverPopup::create(386)->setErrorType(type, &receiver, exit);
         popup->show();

@@ -16,8 +16,6 @@ namespace {
 
 class TakeoverUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override { korrin2d::ProcessState::reset(); }
-    void TearDown() override { korrin2d::ProcessState::reset(); }
     korrin2d::UserDefault* store() { return korrin2d::UserDefault::getInstance(); }
     // The store's values of every key a line carries, in a fixed order.
     std::vector<std::string> snapshot() {
@@ -63,8 +61,7 @@ TEST_F(TakeoverUtilsTest, ALineRestoresOnAnotherStore) {
     const std::string line = TakeoverUtils::createPayloadData();
     EXPECT_EQ(split(line, '\t').size(), 2187u);
 
-    korrin2d::ProcessState::reset();
-    world.harness.restart();
+    ASSERT_TRUE(world.harness.restartWithFreshWritablePath());
     EXPECT_TRUE(TakeoverUtils::parsePayloadData(line, false));
     EXPECT_EQ(store()->getStringForKey("last_name", ""), "Mori");
     EXPECT_EQ(store()->getStringForKey("first_name", ""), "Aki ra");
@@ -87,8 +84,7 @@ TEST_F(TakeoverUtilsTest, ShortFormsRestoreOnlyTheirGroups) {
     store()->setIntegerForKey("movie_play_count", 2);
     store()->setBoolForKey("is_review_finished", true);
     std::vector<std::string> fields = split(TakeoverUtils::createPayloadData(), '\t');
-    korrin2d::ProcessState::reset();
-    world.harness.restart();
+    ASSERT_TRUE(world.harness.restartWithFreshWritablePath());
     store()->setBoolForKey("is_review_finished", false);
     auto join = [](const std::vector<std::string>& parts, size_t n) {
         std::string out;
