@@ -26,9 +26,7 @@ int64_t at(int year, int month, int day, int hour, int offset) {
 
 class TermsOfServicePopupTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        NtpManager::timezone_diff = 540;
-    }
+    void TearDown() override { NtpManager::timezone_diff = 540; }
     void device(int64_t epoch, int offsetHours) {
         korrin2d::Device::setClock(korrin2d::Device::fixedClock(epoch, offsetHours * 3600));
         NtpManager::timezone_diff = offsetHours * 60;

@@ -56,9 +56,7 @@ protected:
         popup->onClickClose(nullptr);
         world.step();
     }
-    void newDevice() {
-        ASSERT_TRUE(world.harness.restartWithFreshWritablePath());
-    }
+    void newDevice() { ASSERT_TRUE(world.harness.restartWithFreshWritablePath()); }
     // The Java part's next new id.
     void nextUuid(const std::string& id) {
         korrin2d::JavaBridge::getInstance()->scriptAnswer("jp/co/velnari/game/FileUtil", "createUUID",
