@@ -1,6 +1,7 @@
 #include "support/ContactGuidancePopup.h"
 
 #include "core/AudioManager.h"
+#include "support/LiveWebView.h"
 #include "core/CustomMenu.h"
 #include "core/RemoteTextList.h"
 #include "korrin2d/base/Log.h"
@@ -99,10 +100,9 @@ void ContactGuidancePopup::onClickBtnClose(korrin2d::Ref* /*sender*/) {
 }
 
 void ContactGuidancePopup::destroyWebView() {
-    if (webView == nullptr) {
-        return;
+    if (korrin2d::WebViewOverlay* view = liveWebView(webView)) {
+        view->setVisible(false);
+        view->destroy();
     }
-    webView->setVisible(false);
-    webView->destroy();
     webView = nullptr;
 }

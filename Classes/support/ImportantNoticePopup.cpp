@@ -1,6 +1,7 @@
 #include "support/ImportantNoticePopup.h"
 
 #include "core/AudioManager.h"
+#include "support/LiveWebView.h"
 #include "core/CustomMenu.h"
 #include "core/PageValue.h"
 #include "core/RemoteTextList.h"
@@ -235,10 +236,9 @@ void ImportantNoticePopup::callbackFromJS(korrin2d::WebViewOverlay* /*view*/, co
 }
 
 void ImportantNoticePopup::destroyWebView() {
-    if (webView == nullptr) {
-        return;
+    if (korrin2d::WebViewOverlay* view = liveWebView(webView)) {
+        view->setVisible(false);
+        view->destroy();
     }
-    webView->setVisible(false);
-    webView->destroy();
     webView = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/AudioManager.h"
+#include "support/LiveWebView.h"
 #include "core/CustomMenu.h"
 #include "core/LanguageManager.h"
 #include "core/NtpManager.h"
@@ -210,11 +211,10 @@ void TermsOfServicePopup::update(float /*dt*/) {
 }
 
 void TermsOfServicePopup::destroyWebView() {
-    if (webView == nullptr) {
-        return;
+    if (korrin2d::WebViewOverlay* view = liveWebView(webView)) {
+        view->setVisible(false);
+        view->destroy();
     }
-    webView->setVisible(false);
-    webView->destroy();
     webView = nullptr;
 }
 
