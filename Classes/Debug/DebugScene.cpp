@@ -26,7 +26,7 @@
 #include "support/ReviewManager.h"
 #include "stubs/SideStoryAdConfig.h"
 #include "stubs/SplashScene.h"
-#include "stubs/TakeoverUtils.h"
+#include "takeover/TakeoverUtils.h"
 
 using korrin2d::Color3B;
 using korrin2d::Color4B;

@@ -10,7 +10,7 @@
 #include "korrin2d/network/HttpRequest.h"
 #include "korrin2d/network/HttpResponse.h"
 #include "korrin2d/scene/Sprite.h"
-#include "stubs/ContactGuidancePopup.h"
+#include "support/ContactGuidancePopup.h"
 #include "support/ContactScene.h"
 #include "support/SupportWebPopup.h"
 

@@ -22,7 +22,7 @@
 #include "korrin2d/scene/Sprite.h"
 #include "korrin2d/scene/WebView.h"
 #include "scenes/TitleScene.h"
-#include "stubs/StartPageScene.h"
+#include "scenes/StartPageScene.h"
 #include "support/ContactNoticePopup.h"
 #include "support/OptoutConfirmPopup.h"
 #include "support/SupportWebPopup.h"

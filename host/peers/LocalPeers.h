@@ -7,6 +7,7 @@
 #include "peers/OptoutApi.h"
 #include "peers/StaticFileHost.h"
 #include "peers/TimeService.h"
+#include "peers/TransferServer.h"
 
 namespace peers {
 
@@ -25,11 +26,13 @@ public:
 
     StaticFileHost& staticFileHost() { return _staticFileHost; }
     TimeService& timeService() { return _timeService; }
+    TransferServer& transferServer() { return _transferServer; }
     OptoutApi& optoutApi() { return _optoutApi; }
 
 private:
     StaticFileHost _staticFileHost;
     TimeService _timeService;
+    TransferServer _transferServer;
     OptoutApi _optoutApi;
 };
 

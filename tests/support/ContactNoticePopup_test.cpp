@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SupportWorld.h"
-#include "stubs/ContactGuidancePopup.h"
+#include "support/ContactGuidancePopup.h"
 #include "support/ContainerGuidancePopup.h"
 #include "support/SupportWebPopup.h"
 

@@ -140,7 +140,7 @@ TEST(ContactScene, FaqAndMailGoToTheJavaPart) {
               std::vector<std::string>{"https://static.velnari.example/app/sorelune/web/faq_en.html"});
     ASSERT_EQ(state.mails.size(), 1u);
     EXPECT_EQ(state.mails[0].to, "help@sorelune.example");
-    EXPECT_EQ(state.mails[0].subject, "Sorelune support request");
+    EXPECT_EQ(state.mails[0].subject, "Contact about the game");
     EXPECT_EQ(state.mails[0].body, "Please describe your question here.");
     EXPECT_FALSE(state.mails[0].forReview);
     EXPECT_EQ(world.effectsPlayed().size(), 2u);

@@ -156,7 +156,7 @@ TEST_F(ReviewPopupTest, FeedbackMailClosesThePopupOnlyWhenSent) {
         ASSERT_FALSE(mails.empty());
         EXPECT_TRUE(mails.back().forReview);
         EXPECT_EQ(mails.back().to, "help@sorelune.example");
-        EXPECT_EQ(mails.back().subject, "Sorelune support request");
+        EXPECT_EQ(mails.back().subject, "Contact about the game");
         EXPECT_EQ(world.harness.find<ReviewPopup>() == nullptr, c.closes) << static_cast<int>(c.answer);
         EXPECT_EQ(finished(), c.closes);
         if (ReviewPopup* left = world.harness.find<ReviewPopup>())

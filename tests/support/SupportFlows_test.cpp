@@ -4,7 +4,7 @@
 #include "SupportWorld.h"
 #include "scenes/MenuPopup.h"
 #include "scenes/TitleScene.h"
-#include "stubs/ContactGuidancePopup.h"
+#include "support/ContactGuidancePopup.h"
 #include "support/ContactNoticePopup.h"
 #include "support/ReviewManager.h"
 #include "support/ReviewPopup.h"
@@ -49,8 +49,11 @@ TEST(SupportFlows, HomeMenuSupportNoticeGuidanceAndBackToBothLinks) {
     world.harness.runFor(0.4);
     auto* guidance = world.harness.find<ContactGuidancePopup>();
     ASSERT_NE(guidance, nullptr);
-    guidance->dismiss();
+    world.settle(0.05);
+    ASSERT_TRUE(world.harness.tap(world.harness.findSprite("Common/sorelune_btn_x_close.png", guidance)));
     world.harness.step(1);
+    EXPECT_EQ(world.harness.find<ContactGuidancePopup>(), nullptr);
+    EXPECT_EQ(world.harness.find<ContactNoticePopup>(), notice);
     ASSERT_TRUE(world.harness.tap(world.harness.findSprite("Common/sorelune_btn_x_close.png", notice)));
     world.harness.step(2);
     EXPECT_TRUE(screen->optoutLinkView->isVisible());
