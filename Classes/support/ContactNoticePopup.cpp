@@ -12,6 +12,7 @@
 #include "korrin2d/scene/Sprite.h"
 #include "support/ContactGuidancePopup.h"
 #include "support/ContactScene.h"
+#include "support/LiveWebView.h"
 #include "support/SupportWebPopup.h"
 
 using korrin2d::Rect;
@@ -87,7 +88,7 @@ void ContactNoticePopup::setPopupContent(korrin2d::Node* frame) {
 }
 
 void ContactNoticePopup::onHttpRequestCompleted(korrin2d::HttpClient*, korrin2d::HttpResponse* response) {
-    if (closing || webView == nullptr || getParent() == nullptr)
+    if (closing || liveWebView(webView) == nullptr || getParent() == nullptr)
         return;
     if (response != nullptr && response->isSucceed()) {
         webView->setVisible(true);

@@ -9,6 +9,7 @@
 #include "korrin2d/network/HttpRequest.h"
 #include "korrin2d/network/HttpResponse.h"
 #include "korrin2d/scene/Sprite.h"
+#include "support/LiveWebView.h"
 #include "support/SupportWebPopup.h"
 
 using korrin2d::Rect;
@@ -75,7 +76,7 @@ void ContainerGuidancePopup::setPopupContent(korrin2d::Node* frame) {
 
 void ContainerGuidancePopup::onContainerGuidanceHttpRequestCompleted(korrin2d::HttpClient*,
                                                                      korrin2d::HttpResponse* response) {
-    if (closing || webView == nullptr || getParent() == nullptr)
+    if (closing || liveWebView(webView) == nullptr || getParent() == nullptr)
         return;
     korrin2d::log("ContainerGuidancePopup::onContainerGuidanceHttpRequestCompleted()");
     if (response != nullptr && response->isSucceed()) {

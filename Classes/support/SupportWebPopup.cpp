@@ -4,6 +4,7 @@
 #include "core/LanguageManager.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/GLView.h"
+#include "support/LiveWebView.h"
 
 namespace SupportWebPopup {
 
@@ -42,10 +43,11 @@ korrin2d::WebViewOverlay::PixelRect centredRect(float widthUnits, float heightUn
 }
 
 void destroyView(korrin2d::WebViewOverlay*& view) {
-    if (view == nullptr)
-        return;
-    view->setVisible(false);
-    view->destroy();
+    // The plug-in may have freed its views already (a process reset frees them before the popups go).
+    if (korrin2d::WebViewOverlay* live = liveWebView(view)) {
+        live->setVisible(false);
+        live->destroy();
+    }
     view = nullptr;
 }
 

@@ -19,7 +19,7 @@ float pixelsPerUnit();
 // start page use the same rectangle.
 korrin2d::WebViewOverlay::PixelRect centredRect(float widthUnits, float heightUnits, float raiseUnits);
 
-// Hides and destroys the view (when there is one) and forgets it.
+// Hides and destroys the view (when the plug-in still has it live) and forgets it.
 void destroyView(korrin2d::WebViewOverlay*& view);
 
 }  // namespace SupportWebPopup
