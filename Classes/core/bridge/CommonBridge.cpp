@@ -3,9 +3,20 @@
 #include "core/AppConfigUtils.h"
 #include "core/LanguageManager.h"
 #include "core/bridge/JavaStaticCall.h"
+#include "korrin2d/base/ProcessState.h"
 
 bool CommonBridge::isBackground = true;
 bool CommonBridge::isStopBGM = false;
+
+void CommonBridge::registerFlags() {
+    static const char* const kName = "CommonBridge flags";
+    if (!korrin2d::ProcessState::isRegistered(kName)) {
+        korrin2d::ProcessState::registerTeardown(kName, [] {
+            isBackground = true;
+            isStopBGM = false;
+        });
+    }
+}
 
 namespace {
 
@@ -163,6 +174,7 @@ void CommonBridge::resetReviewStatus() {
 void CommonBridge::showRecmWebView(const std::string& url) {
     JavaStaticCall call("CommonBridge::showRecmWebView", kMainActivity, "showRecmWebView", kTakesString);
     if (call.found()) {
+        registerFlags();
         isStopBGM = true;
         call.callVoid(call.string(url));
     }

@@ -18,6 +18,9 @@ public:
     static bool isBackground;
     // The Java side has muted the music; the foreground callback then does not resume it.
     static bool isStopBGM;
+    // Registers, once per process, the reset that puts both flags back to their load values; every writer
+    // of the flags calls it first.
+    static void registerFlags();
 
     static void showAidExit();
     static std::string getExternalStorageDirectory();
