@@ -132,6 +132,9 @@ public:
     host::HostSettings settings;
     peers::TimeService service;
 
+    // The Java part alone, for tests that call the system without booting it.
+    void installJava() { javahost::JavaHost::getInstance()->install(settings, harness.writablePath()); }
+
 private:
     static testing_support::HarnessOptions harnessOptions(const Options& options) {
         testing_support::HarnessOptions out;
@@ -139,8 +142,6 @@ private:
         out.sampleResources = true;
         return out;
     }
-
-    void installJava() { javahost::JavaHost::getInstance()->install(settings, harness.writablePath()); }
 
     // Every process-wide state of the system back to its first-use state.
     static void resetProcess() {
