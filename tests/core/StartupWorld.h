@@ -132,17 +132,6 @@ public:
     host::HostSettings settings;
     peers::TimeService service;
 
-    // The Java part alone, for tests that call the system without booting it.
-    void installJava() { javahost::JavaHost::getInstance()->install(settings, harness.writablePath()); }
-
-private:
-    static testing_support::HarnessOptions harnessOptions(const Options& options) {
-        testing_support::HarnessOptions out;
-        out.frameSize = options.frameSize;
-        out.sampleResources = true;
-        return out;
-    }
-
     // Every process-wide state of the system back to its first-use state.
     static void resetProcess() {
         korrin2d::ProcessState::reset();
@@ -158,6 +147,17 @@ private:
         LanguageManager::destroyInstance();
         AppConfig::destroyInstance();
         korrin2d::AudioEngine::getInstance()->reset();
+    }
+
+    // The Java part alone, for tests that call the system without booting it.
+    void installJava() { javahost::JavaHost::getInstance()->install(settings, harness.writablePath()); }
+
+private:
+    static testing_support::HarnessOptions harnessOptions(const Options& options) {
+        testing_support::HarnessOptions out;
+        out.frameSize = options.frameSize;
+        out.sampleResources = true;
+        return out;
     }
 
     Options _options;
