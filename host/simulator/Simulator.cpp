@@ -11,6 +11,8 @@
 #include "java/JavaHost.h"
 #include "korrin2d/base/AutoreleasePool.h"
 #include "korrin2d/base/Log.h"
+#include "korrin2d/base/ProcessState.h"
+#include "korrin2d/director/Application.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/GLView.h"
 #include "korrin2d/files/FileUtils.h"
@@ -20,7 +22,6 @@
 #include "core/AppConfig.h"
 #include "core/NtpManager.h"
 #include "korrin2d/storage/UserDefault.h"
-#include "simulator/DemoApp.h"
 #include "simulator/Tracer.h"
 
 namespace simulator {
@@ -120,16 +121,21 @@ bool Simulator::start() {
     s_stopRequested.store(false);
     s_ended.store(false);
     s_exitStatus.store(-1);
+    if (_options.trace)
+        _tracer.reset(new Tracer(_out));
     std::ostream* err = &_err;
-    korrin2d::setLogSink([err](const std::string& line) { *err << line << "\n" << std::flush; });
+    std::function<void(const std::string&)> observe = _tracer ? _tracer->logObserver() : nullptr;
+    korrin2d::setLogSink([err, observe](const std::string& line) {
+        *err << line << "\n" << std::flush;
+        if (observe)
+            observe(line);
+    });
     korrin2d::platform::clearEndRequest();
     korrin2d::platform::setExitObserver([](korrin2d::platform::ExitKind kind, int status) {
         if (kind == korrin2d::platform::ExitKind::ProcessExit)
             s_exitStatus.store(status);
         s_ended.store(true);
     });
-    if (_options.trace)
-        _tracer.reset(new Tracer(_out));
 
     // The peers first: the settings point at them before anyone reads the settings.
     const std::string peerData = _resourceRoot + kPeerDataFolder;
@@ -160,6 +166,11 @@ bool Simulator::start() {
 
     javahost::JavaHost::getInstance()->install(_settings, files->getWritablePath());
 
+    // The application object through the start-up hook; it is asked for its surface before the view exists.
+    _app = korrin2d::makeSystemApplication();
+    if (!_app)
+        return fail(kFailed, "no application object: the system is not linked into this program");
+    _app->initGLContextAttrs();
     korrin2d::GLView* view = korrin2d::GLView::createWithFrameSize(
         kViewName,
         korrin2d::Size(static_cast<float>(_options.frameWidth), static_cast<float>(_options.frameHeight)));
@@ -167,9 +178,6 @@ bool Simulator::start() {
         return fail(kFailed, "cannot make a view of the frame size");
     Director::getInstance()->setOpenGLView(view);
     _out << "simulator: frame " << _options.frameWidth << "x" << _options.frameHeight << "\n";
-    _out << "simulator: the system's start-up (AppDelegate) is not built yet; booting a demo scene\n";
-    _app.reset(new DemoApp(_settings.get(host::HostSettings::kTimeServiceUrl)));
-    _app->initGLContextAttrs();
     if (!_app->applicationDidFinishLaunching())
         return fail(kFailed, "the application did not finish launching");
     if (_tracer)
@@ -225,6 +233,8 @@ int Simulator::finish() {
 
     Director::reset();
     _app.reset();
+    // The system's singletons and process flags: a second run in this process starts afresh.
+    korrin2d::ProcessState::reset();
     javahost::JavaHost::getInstance()->uninstall();
     // The client closes its connections before the peers stop, so they need not wait for them.
     korrin2d::HttpClient::destroyInstance();
