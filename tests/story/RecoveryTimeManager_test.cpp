@@ -274,3 +274,25 @@ TEST(RecoveryTimeManager, ARestartedProcessGetsOneTimerOneObserverAndOneResetPer
     EXPECT_EQ(day.resets(), 3u);
     EXPECT_EQ(day.world.logCount("RecoveryTimeManager::onWindowForeground"), 1u);
 }
+
+TEST(RecoveryTimeManager, WithoutATimeTextTheDayTestRunsOnTheDevicesLocalDay) {
+    const struct {
+        const char* name;
+        int status;
+        const char* body;
+    } cases[] = {{"500", 500, "error"}, {"a page served with 200", 200, "<html><body>portal</body></html>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int now = localSeconds(2026, 12, 25, 0, 0, 30);
+        DayWorld day(now, -5 * 3600);
+        day.world.store()->setIntegerForKey(RecoveryTimeManager::kPrevLaunchTime,
+                                            localSeconds(2026, 12, 24, 23, 0, 0));
+        peers::PeerResponse answer;
+        answer.status = c.status;
+        answer.body = c.body;
+        day.world.service.setRoute("GET", peers::TimeService::kPath, answer);
+        ASSERT_TRUE(day.bootAndAnswer());
+        EXPECT_EQ(day.resets(), 1u);
+        EXPECT_EQ(day.prev(), now);
+    }
+}
