@@ -65,11 +65,13 @@ JNIEXPORT void JNICALL Java_jp_co_velnari_game_MainActivity_enableBGMSound(JNIEn
 
 JNIEXPORT void JNICALL Java_jp_co_velnari_game_MainActivity_setTimezoneOffset(JNIEnv*, jobject, jint offset) {
     korrin2d::log("MainActivity::setTimezoneOffset %d", static_cast<int>(offset));
-    static const char* const kName = "NtpManager::timezone_diff";
-    if (!korrin2d::ProcessState::isRegistered(kName)) {
-        korrin2d::ProcessState::registerTeardown(kName, [] { NtpManager::timezone_diff = 540; });
-    }
-    NtpManager::timezone_diff = offset;
+    guarded("MainActivity::setTimezoneOffset", [offset] {
+        static const char* const kName = "NtpManager::timezone_diff";
+        if (!korrin2d::ProcessState::isRegistered(kName)) {
+            korrin2d::ProcessState::registerTeardown(kName, [] { NtpManager::timezone_diff = 540; });
+        }
+        NtpManager::timezone_diff = offset;
+    });
 }
 
 JNIEXPORT void JNICALL Java_jp_co_velnari_game_MainActivity_onSelectedLanguage(JNIEnv*, jobject,
