@@ -110,6 +110,8 @@ public:
         _offset = offsetSeconds;
         korrin2d::Device::setClock(korrin2d::Device::fixedClock(epochSeconds, offsetSeconds));
         service.setEpochSeconds(epochSeconds);
+        // The activity reports this zone at the next boot.
+        settings.set(host::HostSettings::kTimezoneOffsetMinutes, std::to_string(offsetSeconds / 60));
     }
     void advanceClock(int64_t seconds) { putDeviceAt(_epoch + seconds, _offset); }
     int64_t epochSeconds() const { return _epoch; }
