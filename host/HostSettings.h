@@ -25,6 +25,8 @@ public:
     static constexpr const char* kAppId = "app_id";
     static constexpr const char* kStoreHost = "store_host";
     static constexpr const char* kSupportAddress = "support_address";
+    static constexpr const char* kGamesPageUrl = "games_page_url";
+    static constexpr const char* kCopyrightLine = "copyright_line";
     // Device facts the simulated Java part reports.
     static constexpr const char* kVersionCode = "version_code";
     static constexpr const char* kPackageName = "package_name";
@@ -33,7 +35,7 @@ public:
     static constexpr const char* kExternalStorageDir =
         "external_storage_dir";  // "" = under the writable path
     static constexpr const char* kTimezoneOffsetMinutes =
-        "timezone_offset_minutes";  // "" = the device clock's
+        "timezone_offset_minutes";  // minutes east of UTC; default 540 (Japan)
     static constexpr const char* kStorageAccessAllowed = "storage_access_allowed";
     // How the simulated Java part behaves by default.
     static constexpr const char* kMovieSeconds = "movie_seconds";          // frame time until the movie ends
@@ -63,6 +65,10 @@ public:
     void useLocalPeer(const std::string& key, const std::string& baseUrl);
 
     const std::map<std::string, std::string>& values() const { return _values; }
+
+    // Hands the app facts and host URLs to the system's settings view (HostConfig). Main thread, before
+    // the application object is made.
+    void applyToSystem() const;
 
 private:
     std::map<std::string, std::string> _values;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/HostConfig.h"
 #include "korrin2d/base/Log.h"
 
 namespace host {
@@ -29,21 +30,24 @@ std::string lower(std::string s) {
 }  // namespace
 
 HostSettings::HostSettings() {
+    const HostConfig::Values shipped = HostConfig::shipped();
     _values = {
         {kStaticHostUrl, ""},
         {kTimeServiceUrl, ""},
         {kTransferServerUrl, ""},
         {kOptoutApiUrl, ""},
         {kSslCaFile, ""},
-        {kAppId, "sorelune"},
-        {kStoreHost, "store.example"},
-        {kSupportAddress, "support@sorelune.example"},
+        {kAppId, shipped.appId},
+        {kStoreHost, shipped.storeHost},
+        {kSupportAddress, shipped.supportAddress},
+        {kGamesPageUrl, shipped.gamesPageUrl},
+        {kCopyrightLine, shipped.copyrightLine},
         {kVersionCode, "1"},
         {kPackageName, "jp.co.velnari.lirae.games.sorelune"},
         {kManufacturer, "Simulator"},
         {kDeviceLanguage, "0"},
         {kExternalStorageDir, ""},
-        {kTimezoneOffsetMinutes, ""},
+        {kTimezoneOffsetMinutes, "540"},
         {kStorageAccessAllowed, "true"},
         {kMovieSeconds, "3"},
         {kAdReportDelayMs, "200"},
@@ -143,6 +147,25 @@ void HostSettings::useLocalPeer(const std::string& key, const std::string& baseU
     if (_explicit.count(key))
         return;
     _values[key] = baseUrl;
+}
+
+void HostSettings::applyToSystem() const {
+    HostConfig::Values v = HostConfig::shipped();
+    auto take = [this](const char* key, std::string& field) {
+        const std::string value = get(key);
+        if (!value.empty())
+            field = value;
+    };
+    take(kAppId, v.appId);
+    take(kStoreHost, v.storeHost);
+    take(kSupportAddress, v.supportAddress);
+    take(kGamesPageUrl, v.gamesPageUrl);
+    take(kCopyrightLine, v.copyrightLine);
+    take(kStaticHostUrl, v.staticHostUrl);
+    take(kTimeServiceUrl, v.timeServiceUrl);
+    take(kTransferServerUrl, v.transferServerUrl);
+    take(kOptoutApiUrl, v.optoutApiUrl);
+    HostConfig::fill(v);
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <rapidjson/reader.h>
 #include <rapidjson/stream.h>
 
+#include "core/HostConfig.h"
 #include "core/Utility.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/network/HttpClient.h"
@@ -18,11 +19,6 @@ namespace {
 constexpr const char* kTrimChars = "; \t\v\r\n\"'";
 constexpr long kStatusOk = 200;
 constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
-
-std::string& hostUrl() {
-    static std::string url = AppConfig::kDefaultHostUrl;
-    return url;
-}
 
 // Passes the reader's events on to the document and refuses to go deeper than AppConfig::kMaxDepth.
 class BoundedHandler {
@@ -92,15 +88,15 @@ AppConfig::AppConfig() {
 AppConfig::~AppConfig() = default;
 
 void AppConfig::setHostUrl(const std::string& url) {
-    hostUrl() = url;
+    HostConfig::setStaticHostUrl(url);
 }
 
 const std::string& AppConfig::getHostUrl() {
-    return hostUrl();
+    return HostConfig::staticHostUrl();
 }
 
 std::string AppConfig::getConfigUrl() {
-    return hostUrl() + kConfigPath;
+    return HostConfig::staticHostUrl() + kConfigPath;
 }
 
 void AppConfig::requestAppConfig(AppConfigResultCallBack* cb) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/HostConfig.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/network/HttpResponse.h"
@@ -17,11 +18,6 @@ constexpr const char* kTempContinueLoginDaysUpdate = "temp_continue_login_days_u
 constexpr const char* kSnsPosted = "sns_posted";
 constexpr const char* kLastGetTime = "last_get_time";
 constexpr const char* kNextUpdateTimeSec = "next_update_time_sec";
-
-std::string& timeServiceHost() {
-    static std::string host = NtpManager::kDefaultTimeServiceHost;
-    return host;
-}
 
 bool startsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
@@ -46,18 +42,18 @@ void NtpManager::setTimeServiceHost(const std::string& host) {
     while (!bare.empty() && bare.back() == '/') {
         bare.pop_back();
     }
-    timeServiceHost() = bare;
+    HostConfig::setTimeServiceUrl(bare);
 }
 
 const std::string& NtpManager::getTimeServiceHost() {
-    return timeServiceHost();
+    return HostConfig::timeServiceUrl();
 }
 
 NtpManager::NtpManager(NtpCallBack* countCallback, NtpNowTimeCallBack* nowTimeCallback)
     : m_countCallback(countCallback), m_nowTimeCallback(nowTimeCallback) {
     init();
-    m_urls.push_back("https://" + timeServiceHost() + kTimePath);
-    m_urls.push_back("http://" + timeServiceHost() + kTimePath);
+    m_urls.push_back("https://" + HostConfig::timeServiceUrl() + kTimePath);
+    m_urls.push_back("http://" + HostConfig::timeServiceUrl() + kTimePath);
 }
 
 NtpManager::NtpManager(NtpNowTimeCallBack* nowTimeCallback) : NtpManager(nullptr, nowTimeCallback) {}

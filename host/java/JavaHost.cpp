@@ -5,6 +5,7 @@
 
 #include "java/JavaNatives.h"
 #include "korrin2d/base/Log.h"
+#include "korrin2d/director/Application.h"
 #include "korrin2d/platform/Device.h"
 #include "korrin2d/platform/JavaBridge.h"
 
@@ -112,6 +113,16 @@ JavaThread& JavaHost::javaThread(const std::string& name) {
     if (!slot)
         slot.reset(new JavaThread(name));
     return *slot;
+}
+
+void JavaHost::pause() {
+    if (korrin2d::Application* app = korrin2d::Application::getInstance())
+        app->applicationDidEnterBackground();
+}
+
+void JavaHost::resume() {
+    if (korrin2d::Application* app = korrin2d::Application::getInstance())
+        app->applicationWillEnterForeground();
 }
 
 bool JavaHost::waitForJavaThreads(std::chrono::milliseconds timeout) {

@@ -56,6 +56,11 @@ public:
     }
     void detachFromScheduler(korrin2d::Scheduler* scheduler) { scheduler->unscheduleUpdate(this); }
 
+    // The activity going to the background and coming back (onPause / onResume): the engine's Java part
+    // tells the application object, on the main thread. Nothing happens without an application object.
+    void pause();
+    void resume();
+
     // Waits (real time) until no Java thread has a report waiting or running.
     bool waitForJavaThreads(std::chrono::milliseconds timeout);
     size_t pendingMainThreadWork() const { return _mainThread.pending(); }

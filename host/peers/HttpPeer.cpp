@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,8 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b) {
                       std::tolower(static_cast<unsigned char>(y));
            });
 }
+
+enum class HeldState { Waiting, Released, Dropped };
 
 struct Route {
     std::shared_ptr<const PeerResponse> fixed;
@@ -57,6 +60,32 @@ struct HttpPeer::Impl {
     bool stopping = false;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<const Route>> routes;
     std::vector<PeerRequest> received;
+    std::deque<std::shared_ptr<HeldState>> held;  // waiting replies, oldest first (under mutex)
+
+    // Waits until the reply is released (true) or dropped or the peer stops (false).
+    bool hold() {
+        auto state = std::make_shared<HeldState>(HeldState::Waiting);
+        std::unique_lock<std::mutex> lock(mutex);
+        held.push_back(state);
+        stopped.notify_all();
+        stopped.wait(lock, [&] { return stopping || *state != HeldState::Waiting; });
+        auto it = std::find(held.begin(), held.end(), state);
+        if (it != held.end())
+            held.erase(it);
+        return !stopping && *state == HeldState::Released;
+    }
+
+    bool settleOldest(HeldState how) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto& h : held) {
+            if (*h == HeldState::Waiting) {
+                *h = how;
+                stopped.notify_all();
+                return true;
+            }
+        }
+        return false;
+    }
 
     static PeerRequest toPeerRequest(const httplib::Request& req) {
         PeerRequest out;
@@ -119,9 +148,11 @@ struct HttpPeer::Impl {
         if (answer->hang) {
             waitUnlessStopping(-1);
             stoppedFirst = true;
-        } else if (answer->delayMs > 0) {
-            stoppedFirst = !waitUnlessStopping(answer->delayMs);
+        } else if (answer->held) {
+            stoppedFirst = !hold();
         }
+        if (!stoppedFirst && answer->delayMs > 0)
+            stoppedFirst = !waitUnlessStopping(answer->delayMs);
         if (stoppedFirst) {
             abandon(res);
             return;
@@ -278,6 +309,27 @@ void HttpPeer::setRoute(const std::string& method, const std::string& path, Rout
     _impl->routes[{method, path}] = std::move(route);
 }
 
+void HttpPeer::setRouteSequence(const std::string& method, const std::string& path,
+                                std::vector<PeerResponse> responses) {
+    if (responses.empty()) {
+        removeRoute(method, path);
+        return;
+    }
+    struct Sequence {
+        std::mutex mutex;
+        std::vector<PeerResponse> responses;
+        size_t next = 0;
+    };
+    auto sequence = std::make_shared<Sequence>();
+    sequence->responses = std::move(responses);
+    setRoute(method, path, [sequence](const PeerRequest&) {
+        std::lock_guard<std::mutex> lock(sequence->mutex);
+        const size_t at = std::min(sequence->next, sequence->responses.size() - 1);
+        ++sequence->next;
+        return sequence->responses[at];
+    });
+}
+
 void HttpPeer::removeRoute(const std::string& method, const std::string& path) {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     _impl->routes.erase({method, path});
@@ -291,6 +343,42 @@ void HttpPeer::clearRoutes() {
 std::vector<PeerRequest> HttpPeer::receivedRequests() const {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     return _impl->received;
+}
+
+std::vector<PeerRequest> HttpPeer::receivedRequests(const std::string& method,
+                                                    const std::string& path) const {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    std::vector<PeerRequest> out;
+    for (const PeerRequest& r : _impl->received)
+        if (r.method == method && r.path == path)
+            out.push_back(r);
+    return out;
+}
+
+size_t HttpPeer::heldCount() const {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    size_t n = 0;
+    for (const auto& h : _impl->held)
+        n += *h == HeldState::Waiting;
+    return n;
+}
+
+bool HttpPeer::releaseHeld() {
+    return _impl->settleOldest(HeldState::Released);
+}
+
+bool HttpPeer::dropHeld() {
+    return _impl->settleOldest(HeldState::Dropped);
+}
+
+bool HttpPeer::waitForHeld(size_t count, int timeoutMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (heldCount() < count) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void HttpPeer::clearReceivedRequests() {

@@ -7,9 +7,9 @@
 //
 // Thread-safe: routes can be changed and the record read while the peer runs. stop() releases waiting and
 // hanging handlers (their clients see the connection drop without a complete answer), closes the listening
-// socket and joins the server's threads; it waits for connections a client keeps open (up to the keep-alive
-// time-out, 1 s), so tests close their clients first.
-// Subclasses must call stop() in their own destructor, before their serve() becomes unusable.
+// socket and joins the server's threads (held replies are dropped); it waits for connections a client keeps
+// open (up to the keep-alive time-out, 1 s), so tests close their clients first. Subclasses must call stop()
+// in their own destructor, before their serve() becomes unusable.
 #pragma once
 
 #include <functional>
@@ -44,6 +44,9 @@ struct PeerResponse {
     long closeAfterBytes = -1;
     // Never answers: the handler waits until the peer stops.
     bool hang = false;
+    // Waits until the test releases it (answered as scripted) or drops it (the connection closes without
+    // an answer); a stop drops it too.
+    bool held = false;
     // Both > 0: sends the body in pieces of chunkBytes, waiting chunkDelayMs before each (slow but steady).
     size_t chunkBytes = 0;
     int chunkDelayMs = 0;
@@ -72,11 +75,23 @@ public:
 
     void setRoute(const std::string& method, const std::string& path, PeerResponse response);
     void setRoute(const std::string& method, const std::string& path, RouteHandler handler);
+    // Answers the responses in turn, one per request; the last one answers every request after.
+    void setRouteSequence(const std::string& method, const std::string& path,
+                          std::vector<PeerResponse> responses);
     void removeRoute(const std::string& method, const std::string& path);
     void clearRoutes();
 
     std::vector<PeerRequest> receivedRequests() const;
+    // Those for one method and path, in the order received.
+    std::vector<PeerRequest> receivedRequests(const std::string& method, const std::string& path) const;
     void clearReceivedRequests();
+
+    // Held replies, oldest first. heldCount: how many wait now. release / drop the oldest one; false when
+    // none waits. waitForHeld: waits (wall time, bounded) until at least `count` wait.
+    size_t heldCount() const;
+    bool releaseHeld();
+    bool dropHeld();
+    bool waitForHeld(size_t count, int timeoutMs) const;
 
 protected:
     // The peer's own behaviour for a request no route matched; false answers 404. Runs on a server thread.

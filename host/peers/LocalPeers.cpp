@@ -17,6 +17,8 @@ bool LocalPeers::start(const std::string& dataDir) {
         stop();
         return false;
     }
+    _staticFileHost.setPlaceholder("static_host_url", _staticFileHost.baseUrl());
+    _staticFileHost.setPlaceholder("time_service_url", _timeService.baseUrl());
     return true;
 }
 

@@ -16,7 +16,8 @@ public:
     LocalPeers(const LocalPeers&) = delete;
     LocalPeers& operator=(const LocalPeers&) = delete;
 
-    // Starts every peer; false (logged, nothing left running) when one cannot start.
+    // Starts every peer and fills the static-file host's "{{static_host_url}}" and "{{time_service_url}}"
+    // placeholders with their addresses; false (logged, nothing left running) when one cannot start.
     bool start(const std::string& dataDir);
     void stop();
     bool isRunning() const;

@@ -99,6 +99,11 @@ bool StaticFileHost::serve(const PeerRequest& request, PeerResponse& response) {
     if (request.method != "GET" && request.method != "HEAD")
         return false;
     std::string file = resolve(dataDir(), request.path);
+    if (file.empty()) {
+        const std::string second = secondDataDir();
+        if (!second.empty())
+            file = resolve(second, request.path);
+    }
     if (file.empty())
         return false;
     std::ifstream in(file, std::ios::binary);
@@ -107,7 +112,60 @@ bool StaticFileHost::serve(const PeerRequest& request, PeerResponse& response) {
     response.status = 200;
     response.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     response.contentType = contentTypeFor(file);
+    if (response.contentType.rfind("text/", 0) == 0 || response.contentType.rfind("application/json", 0) == 0)
+        response.body = fillPlaceholders(response.body);
     return true;
+}
+
+void StaticFileHost::setSecondDataDir(const std::string& dataDir) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _secondDataDir = dataDir;
+}
+
+std::string StaticFileHost::secondDataDir() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _secondDataDir;
+}
+
+void StaticFileHost::setPlaceholder(const std::string& name, const std::string& value) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _placeholders[name] = value;
+}
+
+void StaticFileHost::clearPlaceholders() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _placeholders.clear();
+}
+
+std::string StaticFileHost::fillPlaceholders(const std::string& text) const {
+    std::map<std::string, std::string> values;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        values = _placeholders;
+    }
+    values["base_url"] = baseUrl();
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t open = text.find("{{", at);
+        if (open == std::string::npos) {
+            out.append(text, at, std::string::npos);
+            break;
+        }
+        out.append(text, at, open - at);
+        size_t close = text.find("}}", open + 2);
+        auto it =
+            close == std::string::npos ? values.end() : values.find(text.substr(open + 2, close - open - 2));
+        if (it == values.end()) {
+            out.append("{{");
+            at = open + 2;
+            continue;
+        }
+        out.append(it->second);
+        at = close + 2;
+    }
+    return out;
 }
 
 }  // namespace peers

@@ -4,8 +4,14 @@
 // A path that would leave the data folder (a ".." component, a backslash or NUL, or a symbolic link that
 // points outside) is refused with 404, as is anything that is not a regular file. Scripted routes
 // (HttpPeer) take precedence over the files.
+//
+// A second data folder (data made at build time, such as test zips) is looked in when the first has no
+// such file. Text files (text/*, JSON) have their placeholders filled: "{{base_url}}" is this host's own
+// base URL, and each name given to setPlaceholder ("{{transfer_server_url}}"...) its value; an unknown
+// placeholder is left as it is. Other files are served byte for byte.
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -20,6 +26,13 @@ public:
 
     void setDataDir(const std::string& dataDir);
     std::string dataDir() const;
+    void setSecondDataDir(const std::string& dataDir);
+    std::string secondDataDir() const;
+    // "{{name}}" in served text files reads `value` ("base_url" is always this host's base URL).
+    void setPlaceholder(const std::string& name, const std::string& value);
+    void clearPlaceholders();
+    // `text` with its placeholders filled as they would be served.
+    std::string fillPlaceholders(const std::string& text) const;
 
     // The file a URL path names under root, or "" when it names none or would leave root.
     static std::string resolve(const std::string& root, const std::string& urlPath);
@@ -32,6 +45,8 @@ protected:
 private:
     mutable std::mutex _mutex;
     std::string _dataDir;
+    std::string _secondDataDir;
+    std::map<std::string, std::string> _placeholders;
 };
 
 }  // namespace peers

@@ -39,8 +39,15 @@ void TimeService::useRealClock() {
     _offsetSeconds = 0;
 }
 
+void TimeService::setClockSource(std::function<int64_t()> source) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _source = std::move(source);
+}
+
 int64_t TimeService::nowEpochSeconds() const {
     std::lock_guard<std::mutex> lock(_mutex);
+    if (_source)
+        return _source();
     if (_fixed)
         return _fixedSeconds;
     auto now = std::chrono::system_clock::now().time_since_epoch();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -27,6 +28,9 @@ public:
     void advance(int64_t seconds);
     // Back to the real clock without offset.
     void useRealClock();
+    // Reads the time from `source` (the host's device clock) instead; an empty function goes back to the
+    // service's own clock. The source is called on the server's threads.
+    void setClockSource(std::function<int64_t()> source);
     int64_t nowEpochSeconds() const;
 
     std::string currentTimeText() const;
@@ -38,6 +42,7 @@ protected:
 
 private:
     mutable std::mutex _mutex;
+    std::function<int64_t()> _source;
     bool _fixed = false;
     int64_t _fixedSeconds = 0;
     int64_t _offsetSeconds = 0;

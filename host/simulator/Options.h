@@ -7,6 +7,24 @@
 
 namespace simulator {
 
+// One store value set before the boot: "KEY=int:N", "KEY=bool:B", "KEY=float:F" or "KEY=str:TEXT".
+struct StorePreset {
+    enum class Type { Int, Bool, Float, String };
+    std::string key;
+    Type type = Type::String;
+    int intValue = 0;
+    bool boolValue = false;
+    float floatValue = 0;
+    std::string text;
+};
+
+// --background FRAME:SECONDS: before that frame the app goes to the background, the clocks move on by
+// SECONDS, and it comes back.
+struct BackgroundSpell {
+    long frame = 0;
+    long seconds = 0;
+};
+
 struct Options {
     std::string resources = "resources";  // the app's bundled resources; must exist
     std::string writable;                 // empty: a fresh temporary folder
@@ -14,6 +32,14 @@ struct Options {
     int frameWidth = 1080;
     int frameHeight = 1920;
     long frames = -1;  // stop after this many frames; -1: run until the app ends or is interrupted
+    // The device clock: "" = wall time, else "YYYY-MM-DD hh:mm:ss" in the device zone, then advancing
+    // with the frames.
+    std::string clock;
+    // The device zone in minutes east of UTC; unset (kNoZone): the settings' timezone_offset_minutes.
+    static constexpr int kNoZone = -100000;
+    int zoneMinutes = kNoZone;
+    std::vector<BackgroundSpell> backgrounds;
+    std::vector<StorePreset> presets;  // --set and --set-file, in the order given
     bool fast = false;
     bool trace = false;
     bool dumpDefaults = false;
@@ -27,6 +53,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
 // "WxH" with both sides whole numbers from 1 to kMaxFrameSide.
 bool parseFrameSize(const std::string& text, int& width, int& height);
 constexpr int kMaxFrameSide = 16384;
+
+// One preset line ("KEY=type:value"); false with `error` saying why.
+bool parseStorePreset(const std::string& text, StorePreset& preset, std::string& error);
+// A file of preset lines (blank lines and lines starting with '#' ignored); false with `error` naming the
+// file and line. Nothing is kept from a file with any bad line.
+bool readStorePresets(const std::string& path, std::vector<StorePreset>& presets, std::string& error);
 
 std::string usage();
 

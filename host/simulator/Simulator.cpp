@@ -19,8 +19,7 @@
 #include "korrin2d/files/TextureCache.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/platform/Exit.h"
-#include "core/AppConfig.h"
-#include "core/NtpManager.h"
+#include "core/HostConfig.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "simulator/Tracer.h"
 
@@ -149,11 +148,12 @@ bool Simulator::start() {
     _out << "simulator: static-file host " << _peers.staticFileHost().baseUrl() << " serving " << peerData
          << "\n";
     _out << "simulator: time service " << _peers.timeService().baseUrl() << "\n";
-    // The deployment's static-file host and time service, which the system reads from here.
-    AppConfig::setHostUrl(_settings.get(host::HostSettings::kStaticHostUrl));
-    NtpManager::setTimeServiceHost(_settings.get(host::HostSettings::kTimeServiceUrl));
+    // The deployment's settings, which the system reads from its settings view.
+    _settings.applyToSystem();
     _out << "simulator: host settings point at " << _settings.get(host::HostSettings::kStaticHostUrl)
          << " (static files) and " << _settings.get(host::HostSettings::kTimeServiceUrl) << " (time)\n";
+    if (!setUpClock())
+        return false;
 
     korrin2d::FileUtils* files = korrin2d::FileUtils::getInstance();
     files->setResourceRoot(_resourceRoot);
@@ -166,10 +166,13 @@ bool Simulator::start() {
 
     javahost::JavaHost::getInstance()->install(_settings, files->getWritablePath());
 
+    presetStore();
+
     // The application object through the start-up hook; it is asked for its surface before the view exists.
     _app = korrin2d::makeSystemApplication();
     if (!_app)
         return fail(kFailed, "no application object: the system is not linked into this program");
+    _out << "simulator: booting the system's application\n";
     _app->initGLContextAttrs();
     korrin2d::GLView* view = korrin2d::GLView::createWithFrameSize(
         kViewName,
@@ -178,6 +181,8 @@ bool Simulator::start() {
         return fail(kFailed, "cannot make a view of the frame size");
     Director::getInstance()->setOpenGLView(view);
     _out << "simulator: frame " << _options.frameWidth << "x" << _options.frameHeight << "\n";
+    if (_tracer)
+        _tracer->line("lifecycle", "launch");
     if (!_app->applicationDidFinishLaunching())
         return fail(kFailed, "the application did not finish launching");
     if (_tracer)
@@ -190,8 +195,10 @@ bool Simulator::step() {
         return false;
     if (_tracer)
         _tracer->setFrame(static_cast<unsigned>(_frames + 1));
+    runBackgrounds();
     javahost::JavaHost::getInstance()->update(kFrameTime);
     Director::getInstance()->mainLoop(kFrameTime);
+    _clock.advance(kFrameTime);
     ++_frames;
     if (_tracer)
         _tracer->poll();
@@ -212,6 +219,67 @@ bool Simulator::appEnded() {
         _out << "simulator: the app ended\n";
     }
     return true;
+}
+
+bool Simulator::setUpClock() {
+    int zone = _options.zoneMinutes != Options::kNoZone
+                   ? _options.zoneMinutes
+                   : _settings.getInt(host::HostSettings::kTimezoneOffsetMinutes,
+                                      host::DeviceClock::kDefaultZoneMinutes);
+    // The Java part reports the zone the clock runs in.
+    _settings.set(host::HostSettings::kTimezoneOffsetMinutes, std::to_string(zone));
+    _clock.setZoneMinutes(zone);
+    if (_options.clock.empty()) {
+        _clock.useWallTime();
+    } else {
+        int64_t start = 0;
+        if (!host::DeviceClock::parseLocalTime(_options.clock, zone, start))
+            return fail(kUsage, "--clock \"" + _options.clock + "\" is not a date and time");
+        _clock.setEpochSeconds(start);
+    }
+    _clock.install();
+    _peers.timeService().setClockSource([this] { return _clock.now(); });
+    _out << "simulator: device clock " << (_options.clock.empty() ? "wall time" : _options.clock) << ", zone "
+         << zone << " minutes\n";
+    return true;
+}
+
+void Simulator::presetStore() {
+    if (_options.presets.empty())
+        return;
+    korrin2d::UserDefault* store = korrin2d::UserDefault::getInstance();
+    for (const StorePreset& p : _options.presets) {
+        switch (p.type) {
+            case StorePreset::Type::Int:
+                store->setIntegerForKey(p.key, p.intValue);
+                break;
+            case StorePreset::Type::Bool:
+                store->setBoolForKey(p.key, p.boolValue);
+                break;
+            case StorePreset::Type::Float:
+                store->setFloatForKey(p.key, p.floatValue);
+                break;
+            case StorePreset::Type::String:
+                store->setStringForKey(p.key, p.text);
+                break;
+        }
+    }
+    store->flush();
+    _out << "simulator: preset " << _options.presets.size() << " store value(s)\n";
+}
+
+void Simulator::runBackgrounds() {
+    for (const BackgroundSpell& spell : _options.backgrounds) {
+        if (spell.frame != _frames)
+            continue;
+        if (_tracer)
+            _tracer->line("lifecycle", "background");
+        javahost::JavaHost::getInstance()->pause();
+        _clock.jump(spell.seconds);
+        if (_tracer)
+            _tracer->line("lifecycle", "foreground after " + std::to_string(spell.seconds) + " s");
+        javahost::JavaHost::getInstance()->resume();
+    }
 }
 
 void Simulator::dumpDefaults() {
@@ -242,8 +310,9 @@ int Simulator::finish() {
     korrin2d::TextureCache::destroyInstance();
     korrin2d::FileUtils::destroyInstance();
     _peers.stop();
-    AppConfig::setHostUrl(AppConfig::kDefaultHostUrl);
-    NtpManager::setTimeServiceHost(NtpManager::kDefaultTimeServiceHost);
+    _peers.timeService().setClockSource({});
+    _clock.uninstall();
+    HostConfig::restoreShipped();
     _tracer.reset();
     korrin2d::platform::setExitObserver({});
     korrin2d::platform::clearEndRequest();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceClock.h"
 #include "HostSettings.h"
 #include "peers/LocalPeers.h"
 #include "simulator/Options.h"
@@ -49,6 +50,7 @@ public:
     // The writable folder in use (ends with "/"), once start() chose it.
     const std::string& writablePath() const { return _writablePath; }
     peers::LocalPeers& peers() { return _peers; }
+    host::DeviceClock& clock() { return _clock; }
 
 private:
     bool fail(int status, const std::string& message);
@@ -56,12 +58,17 @@ private:
     bool appEnded();
     bool prepareFolders();
     void dumpDefaults();
+    bool setUpClock();
+    void presetStore();
+    // Runs the --background spells due before the next frame.
+    void runBackgrounds();
 
     Options _options;
     std::ostream& _out;
     std::ostream& _err;
     host::HostSettings _settings;
     peers::LocalPeers _peers;
+    host::DeviceClock _clock;
     std::unique_ptr<Tracer> _tracer;
     std::unique_ptr<korrin2d::Application> _app;
     std::string _resourceRoot;

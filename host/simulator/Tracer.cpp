@@ -4,8 +4,10 @@
 #include <sstream>
 #include <vector>
 
+#include "core/LabelAttributedTTF.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/Transition.h"
+#include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/platform/JavaBridge.h"
 #include "korrin2d/scene/Label.h"
@@ -48,7 +50,7 @@ std::string describeScene(Scene* scene) {
     for (Node* child : scene->getChildren()) {
         if (child->getTag() == Node::INVALID_TAG)
             continue;
-        tags += (tags.empty() ? "" : ",") + std::to_string(child->getTag());
+        tags += (tags.empty() ? "" : ",") + std::to_string(child->getTag()) + " " + child->getClassName();
     }
     if (!tags.empty())
         text += " layer tag " + tags;
@@ -71,6 +73,8 @@ Tracer::Tracer(std::ostream& out)
         }
         output->line("java", text);
     });
+    korrin2d::NotificationCenter::setPostObserver(
+        [output](const std::string& name) { output->line("notification", quote(name)); });
     HttpClient::setTraceObserver([output](const HttpClient::TraceEvent& event) {
         if (event.kind == HttpClient::TraceEvent::Kind::Sent) {
             output->line("http", event.method + " " + event.url +
@@ -86,6 +90,7 @@ Tracer::Tracer(std::ostream& out)
 
 Tracer::~Tracer() {
     HttpClient::setTraceObserver({});
+    korrin2d::NotificationCenter::setPostObserver({});
     JavaBridge::getInstance()->setCallObserver({});
     std::lock_guard<std::mutex> lock(_output->mutex);
     _output->open = false;
@@ -126,14 +131,36 @@ void Tracer::poll() {
     std::vector<Label*> labels;
     collectLabels(scene, labels);
     std::map<const Label*, std::string> now;
+    std::set<const Label*> growing;
     for (Label* label : labels) {
         const std::string& text = label->getString();
         auto before = _labels.find(label);
-        if (before == _labels.end() || before->second != text)
+        // The story's typewriter label: said once its whole text is shown.
+        if (auto* typed = dynamic_cast<LabelAttributedTTF*>(label)) {
+            const bool complete = typed->getIsAllCharDisplayed() && text == typed->getFullText();
+            if (!complete) {
+                now.emplace(label, before == _labels.end() ? std::string() : before->second);
+                continue;
+            }
+            if ((before == _labels.end() || before->second != text) && !text.empty())
+                line("label", quote(text));
+            now.emplace(label, text);
+            continue;
+        }
+        const bool seen = before != _labels.end();
+        const bool changed = !seen || before->second != text;
+        // A text typed out piece by piece is said once, when a poll finds it no longer growing.
+        const bool grows = changed && !text.empty() &&
+                           (seen ? text.compare(0, before->second.size(), before->second) == 0 : false);
+        if (grows || (!seen && text.empty())) {
+            growing.insert(label);
+        } else if (changed || (_growing.count(label) && !text.empty())) {
             line("label", quote(text));
+        }
         now.emplace(label, text);
     }
     _labels.swap(now);
+    _growing.swap(growing);
 }
 
 std::string Tracer::quote(const std::string& text) {

@@ -1,10 +1,12 @@
-// The simulator's trace: one line on `out` for each scene change, each label text shown, each Java call,
-// each HTTP request and answer and each daily-reset day test, as "trace <frame> <kind> <details>".
+// The simulator's trace: one line on `out` for each scene change, each label text shown, each Java call and
+// each HTTP request and answer, each notification posted, each lifecycle change the host makes and each
+// daily-reset day test, as "trace <frame> <kind> <details>". A scene names the class of each tagged layer.
 //
 // Java calls and HTTP traffic come from the engine's observers (installed by the constructor, removed by
 // the destructor). Scenes and labels are read from the node tree after every frame (poll()): a label is
 // "shown" when it is visible in the running scene (the incoming one during a transition) and its text is
-// new or changed since the last poll.
+// new or changed since the last poll. A text that grows from one poll to the next (a typewriter) is said
+// once, at the first poll that finds it unchanged; a label that appears empty is said once it has a text.
 //
 // Java calls may come from any thread; lines are written under one lock. A call already under way when the
 // tracer goes writes nothing: the observers share the output with the tracer, which closes it on the way out.
@@ -15,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -63,6 +66,7 @@ private:
     korrin2d::Scene* _scene = nullptr;
     bool _sceneSeen = false;
     std::map<const korrin2d::Label*, std::string> _labels;
+    std::set<const korrin2d::Label*> _growing;  // typed out since the last poll; said once it stops
 };
 
 }  // namespace simulator

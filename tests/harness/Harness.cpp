@@ -230,6 +230,8 @@ void Harness::prepareProcess() {
 void Harness::tearDownProcess() {
     Director::reset();
     _app.reset();
+    if (_options.onProcessEnd)
+        _options.onProcessEnd();
     for (auto& hook : resetHooks())
         hook();
     NotificationCenter::getInstance()->removeEverything();
@@ -253,24 +255,38 @@ bool Harness::boot() {
         ADD_FAILURE() << "Harness::boot: already booted";
         return false;
     }
-    GLView* view = GLView::createWithFrameSize(_options.viewName, _options.frameSize);
-    if (!view) {
-        ADD_FAILURE() << "Harness::boot: bad frame size";
-        return false;
-    }
-    Director::getInstance()->setOpenGLView(view);
     _app = _factory();
     if (!_app) {
         ADD_FAILURE() << "Harness::boot: the factory made no application object";
         return false;
     }
+    // As a platform does: the context attributes are asked for before the view exists.
     _app->initGLContextAttrs();
+    GLView* view = GLView::createWithFrameSize(_options.viewName, _options.frameSize);
+    if (!view) {
+        ADD_FAILURE() << "Harness::boot: bad frame size";
+        _app.reset();
+        return false;
+    }
+    Director::getInstance()->setOpenGLView(view);
+    if (_options.beforeLaunch)
+        _options.beforeLaunch();
     return _app->applicationDidFinishLaunching();
 }
 
 bool Harness::restart() {
     shutdown();
     tearDownProcess();
+    prepareProcess();
+    return boot();
+}
+
+bool Harness::restartWithFreshWritablePath() {
+    shutdown();
+    tearDownProcess();
+    _writablePath = withSlash(_tempRoot + "/writable-" + std::to_string(++_writableFolders));
+    std::error_code ec;
+    fs::create_directories(_writablePath, ec);
     prepareProcess();
     return boot();
 }

@@ -89,6 +89,11 @@ struct HarnessOptions {
     // Use the repository's sample resources (resources/) as the resource root.
     bool sampleResources = false;
     std::string viewName = "Velnari Game";
+    // Run by boot() once the view is set, before the application object is made (a host's start-up:
+    // install the Java part, fill the settings), and by every teardown of the process before the engine's
+    // singletons go (the host's end).
+    std::function<void()> beforeLaunch;
+    std::function<void()> onProcessEnd;
 };
 
 class Harness {
@@ -109,6 +114,9 @@ public:
     // A process restart: the director, the singletons and the application object go; the writable path and
     // the store file stay; then boot() again. Returns boot()'s result.
     bool restart();
+    // A restart on another device: as restart(), with a fresh empty writable folder (the old one stays on
+    // disk until the harness goes).
+    bool restartWithFreshWritablePath();
     // Tears the running process down (the destructor does it too).
     void shutdown();
     bool isBooted() const { return _app != nullptr; }
@@ -217,6 +225,7 @@ private:
     LogCapture _log;
     std::unique_ptr<korrin2d::Application> _app;
     std::string _tempRoot;
+    int _writableFolders = 1;
     std::string _writablePath;
     std::string _resourceRoot;
     std::atomic<int> _endCalls{0};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "simulator/Simulator.h"
@@ -11,6 +13,9 @@ namespace {
 
 using simulator::Options;
 using Args = std::vector<std::string>;
+
+const std::string kSamplePreset =
+    std::string(SORELUNE_SOURCE_DIR) + "/resources/presets/returning-player.txt";
 
 TEST(SimulatorOptions, GoodOptions) {
     struct Case {
@@ -47,6 +52,40 @@ TEST(SimulatorOptions, GoodOptions) {
              EXPECT_EQ(o.settings, "my.settings");
          }},
         {{"--help"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+        {{"--clock", "2026-02-28 23:59:59", "--tz", "-300"},
+         [](const Options& o) {
+             EXPECT_EQ(o.clock, "2026-02-28 23:59:59");
+             EXPECT_EQ(o.zoneMinutes, -300);
+         }},
+        {{"--clock=2024-02-29 00:00:00"},
+         [](const Options& o) { EXPECT_EQ(o.zoneMinutes, Options::kNoZone); }},
+        {{"--tz", "840"}, [](const Options& o) { EXPECT_EQ(o.zoneMinutes, 840); }},
+        {{"--background", "10:86400", "--background=0:0"},
+         [](const Options& o) {
+             ASSERT_EQ(o.backgrounds.size(), 2u);
+             EXPECT_EQ(o.backgrounds[0].frame, 10);
+             EXPECT_EQ(o.backgrounds[0].seconds, 86400);
+             EXPECT_EQ(o.backgrounds[1].frame, 0);
+         }},
+        {{"--set", "a=int:-7", "--set", "b=bool:true", "--set", "c=float:1.5", "--set", "d=str:x=y:z",
+          "--set=e=str:"},
+         [](const Options& o) {
+             using T = simulator::StorePreset::Type;
+             ASSERT_EQ(o.presets.size(), 5u);
+             EXPECT_EQ(o.presets[0].type, T::Int);
+             EXPECT_EQ(o.presets[0].intValue, -7);
+             EXPECT_TRUE(o.presets[1].boolValue);
+             EXPECT_FLOAT_EQ(o.presets[2].floatValue, 1.5f);
+             EXPECT_EQ(o.presets[3].key, "d");
+             EXPECT_EQ(o.presets[3].text, "x=y:z");
+             EXPECT_EQ(o.presets[4].type, T::String);
+             EXPECT_EQ(o.presets[4].text, "");
+         }},
+        {{"--set-file", kSamplePreset},
+         [](const Options& o) {
+             ASSERT_FALSE(o.presets.empty());
+             EXPECT_EQ(o.presets[0].key, "install_state");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -84,6 +123,35 @@ TEST(SimulatorOptions, BadOptionsAreRefusedWithTheReason) {
         {{"--fast=yes"}, "--fast takes no value"},
         {{"--resources", ""}, "--resources needs a folder or file name"},
         {{"--writable"}, "--writable needs a value"},
+        {{"--clock", "2026-02-30 10:00:00"}, "--clock wants a date and time"},
+        {{"--clock", "2026-1-01 10:00:00"}, "--clock wants a date and time"},
+        {{"--clock", "2026-01-01 24:00:00"}, "--clock wants a date and time"},
+        {{"--clock", "2026-01-01T10:00:00"}, "--clock wants a date and time"},
+        {{"--clock", "1969-12-31 23:59:59"}, "--clock wants a date and time"},
+        {{"--clock", "2026-01-01 10:00:00 "}, "--clock wants a date and time"},
+        {{"--clock"}, "--clock needs a value"},
+        {{"--tz", "841"}, "--tz wants whole minutes"},
+        {{"--tz", "-721"}, "--tz wants whole minutes"},
+        {{"--tz", "9h"}, "--tz wants whole minutes"},
+        {{"--tz", ""}, "--tz wants whole minutes"},
+        {{"--tz", "-"}, "--tz wants whole minutes"},
+        {{"--background", "10"}, "--background wants FRAME:SECONDS"},
+        {{"--background", "10:"}, "--background wants FRAME:SECONDS"},
+        {{"--background", ":5"}, "--background wants FRAME:SECONDS"},
+        {{"--background", "10:-5"}, "--background wants FRAME:SECONDS"},
+        {{"--background", "10:5:5"}, "--background wants FRAME:SECONDS"},
+        {{"--set", "novalue"}, "--set \"novalue\" has no KEY="},
+        {{"--set", "=int:1"}, "has no KEY="},
+        {{"--set", "k=5"}, "has no TYPE:VALUE"},
+        {{"--set", "k=long:5"}, "unknown type \"long\""},
+        {{"--set", "k=int:1.5"}, "int wants a whole number"},
+        {{"--set", "k=int:99999999999"}, "int wants a whole number"},
+        {{"--set", "k=int:"}, "int wants a whole number"},
+        {{"--set", "k=bool:yes"}, "bool wants true, false, 1 or 0"},
+        {{"--set", "k=float:nan"}, "float wants a finite number"},
+        {{"--set", "k=float:1e99"}, "float wants a finite number"},
+        {{"--set", "k=float:"}, "float wants a finite number"},
+        {{"--set-file", "/nonexistent/presets.txt"}, "--set-file cannot read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -118,6 +186,33 @@ TEST(SimulatorOptions, RunRefusesBadCommandLinesWithAMessage) {
     std::ostringstream out, err;
     EXPECT_EQ(simulator::run({"--help"}, out, err), simulator::kOk);
     EXPECT_NE(out.str().find("--frame-size WxH"), std::string::npos);
+    for (const char* option :
+         {"--clock", "--tz MINUTES", "--background FRAME:SECONDS", "--set KEY=TYPE:VALUE", "--set-file FILE"})
+        EXPECT_NE(out.str().find(option), std::string::npos) << option;
+}
+
+// A preset file with one bad line is refused whole, naming the line; the store is never touched.
+TEST(SimulatorOptions, APresetFileWithABadLineIsRefusedWhole) {
+    const std::string path = ::testing::TempDir() + "bad-presets.txt";
+    {
+        std::ofstream out(path);
+        out << "# a comment\n\ngood=int:1\nbad=int:x\n";
+    }
+    std::vector<simulator::StorePreset> presets;
+    std::string error;
+    EXPECT_FALSE(simulator::readStorePresets(path, presets, error));
+    EXPECT_TRUE(presets.empty());
+    EXPECT_NE(error.find("line 4"), std::string::npos) << error;
+
+    const std::string writable = ::testing::TempDir() + "presets-writable";
+    std::ostringstream out, err;
+    EXPECT_EQ(simulator::run({"--resources", std::string(SORELUNE_SOURCE_DIR) + "/resources", "--writable",
+                              writable, "--set", "good=int:1", "--set-file", path, "--frames", "1"},
+                             out, err),
+              simulator::kUsage);
+    EXPECT_NE(err.str().find("simulator: --set-file"), std::string::npos) << err.str();
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(writable, ec));  // nothing made, nothing written
 }
 
 }  // namespace

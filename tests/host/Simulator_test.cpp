@@ -12,10 +12,16 @@
 #include <thread>
 
 #include "core/AppConfig.h"
+#include "core/HostConfig.h"
+#include "core/LabelAttributedTTF.h"
 #include "korrin2d/director/Director.h"
+#include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/files/FileUtils.h"
 #include "korrin2d/network/HttpClient.h"
+#include "korrin2d/platform/Device.h"
 #include "korrin2d/platform/Exit.h"
+#include "korrin2d/scene/Label.h"
+#include "korrin2d/scene/Scene.h"
 #include "korrin2d/scheduler/Scheduler.h"
 #include "korrin2d/storage/UserDefault.h"
 
@@ -87,9 +93,10 @@ TEST_F(SimulatorRun, BootsTheSystemAndTracesTheSplashAndTheScreenAfterIt) {
                     "(\"push_app_return\")\n"))
         << text;
     EXPECT_TRUE(has(text, "/cgi-bin/time\n")) << text;
-    EXPECT_TRUE(has(text, "trace 0 scene Scene layer tag 10005\n")) << text;
+    EXPECT_TRUE(has(text, "trace 0 scene Scene layer tag 10005 SplashScene\n")) << text;
     // A fresh store: one second after the splash, the language choice through a fade.
-    EXPECT_TRUE(has(text, "trace 60 scene Scene layer tag 10004 (through TransitionFade)\n")) << text;
+    EXPECT_TRUE(has(text, "trace 60 scene Scene layer tag 10004 LangSelectScene (through TransitionFade)\n"))
+        << text;
     EXPECT_TRUE(has(err.str(), "SplashScene::nextScene isAlreadyStart=0")) << err.str();
 
     // Everything was torn down: a second run in the same process works as well.
@@ -188,6 +195,91 @@ TEST_F(SimulatorRun, HandsTheSettingsFileOn) {
                              out, err),
               simulator::kUsage);
     EXPECT_TRUE(has(err.str(), "absent.pem\" named by ssl_ca_file does not exist")) << err.str();
+}
+
+// The device clock starts where --clock says, in the --tz zone, runs with the frames, jumps with each
+// --background spell (through the activity's pause and resume), and the time service reads the same time.
+TEST_F(SimulatorRun, RunsTheDeviceClockAndTheBackgroundSpells) {
+    std::ostringstream out, err;
+    simulator::Simulator sim(
+        options({"--clock", "2026-04-01 09:00:00", "--tz", "-60", "--background", "30:86400", "--set",
+                 "flow_value=int:5", "--set", "flow_name=str:Ann", "--trace"}),
+        out, err);
+    ASSERT_TRUE(sim.start()) << err.str();
+    const int64_t start = 1775037600;  // 2026-04-01 10:00:00 UTC
+    EXPECT_EQ(korrin2d::Device::now(), start);
+    EXPECT_EQ(korrin2d::Device::utcOffsetSeconds(), -3600);
+    EXPECT_EQ(sim.settings().get("timezone_offset_minutes"), "-60");
+    EXPECT_EQ(korrin2d::UserDefault::getInstance()->getIntegerForKey("flow_value", 0), 5);
+    EXPECT_EQ(korrin2d::UserDefault::getInstance()->getStringForKey("flow_name", ""), "Ann");
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(sim.step());
+    EXPECT_EQ(korrin2d::Device::now(), start + 86400 + 1);
+    EXPECT_EQ(sim.peers().timeService().nowEpochSeconds(), start + 86400 + 1);
+    const std::string text = out.str();
+    EXPECT_TRUE(has(text, "trace 31 lifecycle background\ntrace 31 lifecycle foreground after 86400 s\n"))
+        << text;
+    EXPECT_TRUE(has(text, "simulator: preset 2 store value(s)")) << text;
+    EXPECT_EQ(sim.finish(), simulator::kOk);
+    EXPECT_TRUE(korrin2d::Device::isSystemClock());
+}
+
+// The settings view of the system reads the host's settings while the simulator runs, the shipped values
+// after.
+TEST_F(SimulatorRun, FillsTheSystemsSettingsView) {
+    const std::string settingsFile = dir + "/host.settings";
+    std::ofstream(settingsFile) << "transfer_server_url = http://127.0.0.1:7\ncopyright_line = (C) Test\n";
+    std::ostringstream out, err;
+    simulator::Simulator sim(options({"--settings", settingsFile}), out, err);
+    ASSERT_TRUE(sim.start()) << err.str();
+    EXPECT_EQ(HostConfig::transferServerUrl(), "http://127.0.0.1:7");
+    EXPECT_EQ(HostConfig::copyrightLine(), "(C) Test");
+    EXPECT_EQ(HostConfig::staticHostUrl(), sim.peers().staticFileHost().baseUrl());
+    EXPECT_EQ("http://" + HostConfig::timeServiceUrl(), sim.peers().timeService().baseUrl());
+    EXPECT_EQ(HostConfig::appId(), "sorelune");
+    EXPECT_EQ(sim.finish(), simulator::kOk);
+    EXPECT_EQ(HostConfig::transferServerUrl(), HostConfig::shipped().transferServerUrl);
+    EXPECT_EQ(HostConfig::copyrightLine(), HostConfig::shipped().copyrightLine);
+}
+
+// Posted notifications are traced by name; a text typed out over several frames is traced once, whole.
+TEST_F(SimulatorRun, TracesNotificationsAndTypedTextOnce) {
+    std::ostringstream out, err;
+    simulator::Simulator sim(options({"--trace", "--fast"}), out, err);
+    ASSERT_TRUE(sim.start()) << err.str();
+    korrin2d::NotificationCenter::getInstance()->postNotification("flow_notice");
+    korrin2d::Label* label = korrin2d::Label::create();
+    korrin2d::Director::getInstance()->getRunningScene()->addChild(label);
+    ASSERT_TRUE(sim.step());  // shown empty, then typed out
+    const std::string whole = "Hello there";
+    for (size_t n = 1; n <= whole.size(); ++n) {
+        label->setString(whole.substr(0, n));
+        ASSERT_TRUE(sim.step());
+    }
+    ASSERT_TRUE(sim.step());
+    ASSERT_TRUE(sim.step());
+    const std::string text = out.str();
+    EXPECT_TRUE(has(text, " notification \"flow_notice\"\n")) << text;
+    EXPECT_TRUE(has(text, " label \"Hello there\"\n")) << text;
+    EXPECT_FALSE(has(text, " label \"Hello\"\n")) << text;
+    EXPECT_FALSE(has(text, " label \"H\"\n")) << text;
+    EXPECT_EQ(text.find(" label \"Hello there\""), text.rfind(" label \"Hello there\""));
+
+    // The story's typewriter, two characters every second frame: said once, whole, when complete.
+    LabelAttributedTTF* typed = LabelAttributedTTF::create("", "", 24);
+    ASSERT_NE(typed, nullptr);
+    typed->initKeyWordsVisualInfo();
+    typed->setText("Typed out slowly");
+    typed->setDispSpeed(2);
+    korrin2d::Director::getInstance()->getRunningScene()->addChild(typed);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(sim.step());
+    const std::string after = out.str();
+    EXPECT_TRUE(typed->getIsAllCharDisplayed());
+    EXPECT_TRUE(has(after, " label \"Typed out slowly\"\n")) << after;
+    EXPECT_EQ(after.find(" label \"Typed out slowly\""), after.rfind(" label \"Typed out slowly\""));
+    EXPECT_EQ(after.find(" label \"Ty"), after.rfind(" label \"Ty")) << after;  // no part traced
+    EXPECT_EQ(sim.finish(), simulator::kOk);
 }
 
 }  // namespace

@@ -177,4 +177,68 @@ TEST(LocalPeers, StartsAndStopsEveryPeerTogether) {
     EXPECT_FALSE(local.isRunning());
 }
 
+// A held reply waits for the test: released it is answered as scripted, dropped the connection closes
+// without an answer; replies are settled oldest first.
+TEST_F(HttpPeerTest, HeldRepliesWaitUntilReleasedOrDropped) {
+    PeerResponse held;
+    held.held = true;
+    held.body = "late";
+    peer.setRoute("GET", "/held", held);
+    auto first = std::async(std::launch::async, [this] { return get("/held"); });
+    ASSERT_TRUE(peer.waitForHeld(1, 5000));
+    auto second = std::async(std::launch::async, [this] { return get("/held"); });
+    ASSERT_TRUE(peer.waitForHeld(2, 5000));
+    EXPECT_EQ(first.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+
+    EXPECT_TRUE(peer.releaseHeld());
+    auto answered = first.get();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status, 200);
+    EXPECT_EQ(answered->body, "late");
+
+    EXPECT_TRUE(peer.dropHeld());
+    auto dropped = second.get();
+    EXPECT_TRUE(!dropped || dropped->status != 200 || dropped->body != "late");
+    EXPECT_EQ(peer.heldCount(), 0u);
+    EXPECT_FALSE(peer.releaseHeld());
+    EXPECT_FALSE(peer.dropHeld());
+}
+
+// Stopping the peer does not wait for held replies: they are dropped.
+TEST_F(HttpPeerTest, StopDropsHeldReplies) {
+    PeerResponse held;
+    held.held = true;
+    peer.setRoute("GET", "/held", held);
+    auto pending = std::async(std::launch::async, [this] { return get("/held"); });
+    ASSERT_TRUE(peer.waitForHeld(1, 5000));
+    const auto before = Clock::now();
+    peer.stop();
+    EXPECT_LT(Clock::now() - before, std::chrono::seconds(3));
+    auto res = pending.get();
+    EXPECT_TRUE(!res || res->status != 200);
+}
+
+// A sequence answers in turn and then keeps its last answer; what the route received is recorded.
+TEST_F(HttpPeerTest, SequencesAnswerInTurnAndRecordWhatCame) {
+    PeerResponse fail;
+    fail.status = 503;
+    PeerResponse ok;
+    ok.body = "done";
+    peer.setRouteSequence("POST", "/upload", {fail, fail, ok});
+    std::vector<int> statuses;
+    for (int i = 0; i < 4; ++i) {
+        httplib::Client client(peer.baseUrl());
+        auto res = client.Post("/upload", "try " + std::to_string(i), "text/plain");
+        client.stop();
+        ASSERT_TRUE(res);
+        statuses.push_back(res->status);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{503, 503, 200, 200}));
+    get("/other");
+    auto received = peer.receivedRequests("POST", "/upload");
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_EQ(received[0].body, "try 0");
+    EXPECT_EQ(received[3].body, "try 3");
+}
+
 }  // namespace

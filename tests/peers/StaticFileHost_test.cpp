@@ -124,4 +124,44 @@ TEST_F(StaticFileHostTest, ScriptedRoutesTakePrecedenceOverFiles) {
     EXPECT_EQ(res->status, 200);
 }
 
+// Text files carry the peers' addresses; binary files go out byte for byte; unknown names stay as they are.
+TEST_F(StaticFileHostTest, FillsPlaceholdersInTextFilesOnly) {
+    writeFile(data / "app/sorelune/conf/transfer.txt",
+              "self={{base_url}}/x\ntransfer={{transfer_server_url}}\nleft={{nobody}} {{unclosed");
+    writeFile(data / "packs/list.json", R"({"url":"{{base_url}}/packs/a.zip"})");
+    writeFile(data / "packs/a.zip", "PK{{base_url}}");
+    host.setPlaceholder("transfer_server_url", "http://127.0.0.1:5555");
+
+    auto res = get("/app/sorelune/conf/transfer.txt");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body,
+              "self=" + host.baseUrl() + "/x\ntransfer=http://127.0.0.1:5555\nleft={{nobody}} {{unclosed");
+    res = get("/packs/list.json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "{\"url\":\"" + host.baseUrl() + "/packs/a.zip\"}");
+    res = get("/packs/a.zip");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "PK{{base_url}}");
+    EXPECT_EQ(res->get_header_value("Content-Length"), "14");
+}
+
+// The second folder answers what the first lacks; the first wins where both have the file; the same
+// refusals hold in both.
+TEST_F(StaticFileHostTest, ServesASecondFolderBehindTheFirst) {
+    const fs::path built = root / "built";
+    writeFile(built / "packs/test.zip", "zipdata");
+    writeFile(built / "app/sorelune/conf/review_msg.txt", "second");
+    host.setSecondDataDir(built.string());
+    auto res = get("/packs/test.zip");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, "zipdata");
+    res = get("/app/sorelune/conf/review_msg.txt");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "hello\t0\n");
+    res = get("/../secret.txt");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 404);
+}
+
 }  // namespace

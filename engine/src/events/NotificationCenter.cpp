@@ -6,6 +6,17 @@
 
 namespace korrin2d {
 
+namespace {
+std::function<void(const std::string&)>& postObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+}  // namespace
+
+void NotificationCenter::setPostObserver(std::function<void(const std::string&)> observer) {
+    postObserver() = std::move(observer);
+}
+
 NotificationCenter* NotificationCenter::getInstance() {
     // Never destroyed: observers may be removed by static destructors at process end.
     static NotificationCenter* instance = new NotificationCenter();
@@ -53,6 +64,8 @@ void NotificationCenter::postNotification(const std::string& name) {
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* sender) {
+    if (postObserver())
+        postObserver()(name);
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     ++_posting;
     // Index loop over the count at the start: observers added meanwhile wait for the next post, and the

@@ -4,6 +4,8 @@
 // (its observers then run on that thread, while other threads' posts wait).
 #pragma once
 
+#include <functional>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ public:
     void postNotification(const std::string& name);
     void postNotification(const std::string& name, Ref* sender);
     int getObserverCount(const std::string& name) const;
+    // Told the name of every notification posted, before its observers run (a host's trace); empty: none.
+    // Set while nothing posts (main thread, at start-up and teardown).
+    static void setPostObserver(std::function<void(const std::string&)> observer);
     void removeEverything();
 
 private:

@@ -1,0 +1,134 @@
+#include "harness/SystemWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "java/JavaHost.h"
+#include "java/JavaNatives.h"
+#include "korrin2d/director/Director.h"
+#include "korrin2d/files/FileUtils.h"
+#include "korrin2d/scheduler/Scheduler.h"
+#include "korrin2d/storage/UserDefault.h"
+#include "core/HostConfig.h"
+
+namespace testing_support {
+
+namespace {
+
+const std::string kSampleResources = std::string(SORELUNE_SOURCE_DIR) + "/resources";
+
+AppFactory defaultApp() {
+    if (korrin2d::hasSystemApplication())
+        return [] { return korrin2d::makeSystemApplication(); };
+    return appOf<TestApp>();
+}
+
+}  // namespace
+
+SystemWorld::SystemWorld(SystemWorldOptions options) : _options(std::move(options)) {
+    if (!_options.settings.empty())
+        _settings.parse(_options.settings);
+    _settings.set(host::HostSettings::kTimezoneOffsetMinutes, std::to_string(_options.zoneMinutes));
+    _clock.setZoneMinutes(_options.zoneMinutes);
+    if (_options.clock.empty() || !setClock(_options.clock))
+        _clock.useWallTime();
+    if (!_options.clock.empty() && _clock.isWallTime())
+        ADD_FAILURE() << "SystemWorld: bad clock \"" << _options.clock << "\"";
+
+    _peersUp = _peers.start(kSampleResources + "/peer");
+    if (!_peersUp)
+        ADD_FAILURE() << "SystemWorld: the local peers could not start";
+    _peers.timeService().setClockSource([this] { return _clock.now(); });
+    _settings.useLocalPeer(host::HostSettings::kStaticHostUrl, _peers.staticFileHost().baseUrl());
+    _settings.useLocalPeer(host::HostSettings::kTimeServiceUrl, _peers.timeService().baseUrl());
+
+    HarnessOptions h;
+    h.frameSize = _options.frameSize;
+    h.sampleResources = true;
+    h.beforeLaunch = [this] { startUp(); };
+    h.onProcessEnd = [this] { endProcess(); };
+    _harness = std::make_unique<Harness>(_options.app ? _options.app : defaultApp(), h);
+}
+
+SystemWorld::~SystemWorld() {
+    if (::testing::Test::HasFailure() && _harness && _harness->isBooted())
+        std::fprintf(stderr, "--- running scene ---\n%s\n", _harness->dumpTree().c_str());
+    _harness.reset();
+    _peers.timeService().setClockSource({});
+    _peers.stop();
+    _clock.uninstall();
+    HostConfig::restoreShipped();
+}
+
+void SystemWorld::startUp() {
+    // The host's start-up, at every boot: the clock, the settings view, the Java part on the frame loop.
+    _clock.install();
+    _settings.applyToSystem();
+    javahost::JavaHost* java = javahost::JavaHost::getInstance();
+    java->install(_settings, korrin2d::FileUtils::getInstance()->getWritablePath());
+    korrin2d::Scheduler* scheduler = korrin2d::Director::getInstance()->getScheduler();
+    java->attachToScheduler(scheduler);
+    scheduler->scheduleUpdateFunc([this](float dt) { _clock.advance(dt); }, this, 0, false);
+}
+
+void SystemWorld::endProcess() {
+    javahost::JavaHost* java = javahost::JavaHost::getInstance();
+    if (java->isInstalled())
+        java->uninstall();
+    // The reports the natives saw belong to the process that ends.
+    javahost::JavaNatives::clearReports();
+}
+
+bool SystemWorld::boot() {
+    return _harness->boot();
+}
+
+bool SystemWorld::restart() {
+    return _harness->restart();
+}
+
+bool SystemWorld::newDevice() {
+    ++_device;
+    return _harness->restartWithFreshWritablePath();
+}
+
+javahost::JavaHost& SystemWorld::java() {
+    return *javahost::JavaHost::getInstance();
+}
+
+void SystemWorld::background(int64_t seconds) {
+    java().pause();
+    _clock.jump(seconds);
+    java().resume();
+}
+
+bool SystemWorld::setClock(const std::string& localTime) {
+    int64_t epoch = 0;
+    if (!host::DeviceClock::parseLocalTime(localTime, _clock.zoneMinutes(), epoch))
+        return false;
+    _clock.setEpochSeconds(epoch);
+    return true;
+}
+
+void SystemWorld::presetInt(const std::string& key, int value) {
+    _harness->store()->setIntegerForKey(key, value);
+    _harness->store()->flush();
+}
+
+void SystemWorld::presetBool(const std::string& key, bool value) {
+    _harness->store()->setBoolForKey(key, value);
+    _harness->store()->flush();
+}
+
+void SystemWorld::presetFloat(const std::string& key, float value) {
+    _harness->store()->setFloatForKey(key, value);
+    _harness->store()->flush();
+}
+
+void SystemWorld::presetString(const std::string& key, const std::string& value) {
+    _harness->store()->setStringForKey(key, value);
+    _harness->store()->flush();
+}
+
+}  // namespace testing_support
