@@ -58,7 +58,7 @@ class StartupWorld {
 public:
     struct Options {
         korrin2d::Size frameSize{1080, 1920};
-        // 2026-12-24 12:00:00 in Japan.
+        // 2026-12-29 12:00:00 in Japan.
         int64_t epochSeconds = 1798513200;
         int utcOffsetSeconds = 9 * 3600;
         int versionCode = 10;
@@ -67,11 +67,7 @@ public:
     StartupWorld() : StartupWorld(Options()) {}
     explicit StartupWorld(Options options)
         : _options(options), harness(testing_support::appOf<AppDelegate>(), harnessOptions(options)) {
-        static const bool hooked = [] {
-            testing_support::Harness::addProcessResetHook(&StartupWorld::resetProcess);
-            return true;
-        }();
-        (void)hooked;
+        resetAtEveryRestart();
         resetProcess();
         EXPECT_GT(service.start(), 0);
         NtpManager::setTimeServiceHost(service.baseUrl());
@@ -133,6 +129,15 @@ public:
 
     host::HostSettings settings;
     peers::TimeService service;
+
+    // Makes every harness restart (and teardown) run resetProcess(); once per test program.
+    static void resetAtEveryRestart() {
+        static const bool hooked = [] {
+            testing_support::Harness::addProcessResetHook(&StartupWorld::resetProcess);
+            return true;
+        }();
+        (void)hooked;
+    }
 
     // Every process-wide state of the system back to its first-use state.
     static void resetProcess() {

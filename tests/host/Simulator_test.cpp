@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/AppConfig.h"
+#include "core/StartupWorld.h"
 #include "core/HostConfig.h"
 #include "core/LabelAttributedTTF.h"
 #include "korrin2d/director/Director.h"
@@ -34,6 +35,8 @@ const std::string kResources = std::string(SORELUNE_SOURCE_DIR) + "/resources";
 class SimulatorRun : public ::testing::Test {
 protected:
     SimulatorRun() {
+        // Each run starts a fresh process, whatever an earlier test left.
+        StartupWorld::resetProcess();
         std::string pattern = (fs::temp_directory_path() / "simulator-test-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
@@ -116,6 +119,32 @@ TEST_F(SimulatorRun, TracesTheDayTestOfTheTimeAnswer) {
     ASSERT_TRUE(stepUntil(sim, out, " day isPassedDays 0\n")) << out.str() << err.str();
     EXPECT_TRUE(has(out.str(), " http 200 for GET " + sim.peers().timeService().baseUrl() + "/cgi-bin/time"))
         << out.str();
+    EXPECT_EQ(sim.finish(), simulator::kOk);
+}
+
+// A stored language leads from the splash to the start page; a background spell over midnight gives one
+// daily reset after the return.
+TEST_F(SimulatorRun, TracesTheStartPageAndOneResetAfterABackgroundOverMidnight) {
+    std::ostringstream out, err;
+    simulator::Simulator sim(options({"--trace", "--set", "selected_language=int:0", "--clock",
+                                      "2026-12-24 23:59:30", "--background", "1200:60"}),
+                             out, err);
+    ASSERT_TRUE(sim.start()) << err.str();
+    ASSERT_TRUE(stepUntil(sim, out, " day isPassedDays 0\n")) << out.str() << err.str();
+    ASSERT_TRUE(stepUntil(sim, out, " scene Scene layer tag 10017 StartPageScene (through TransitionFade)\n"))
+        << out.str();
+    // The launch's answer comes before the spell (frame 1200), on the same day.
+    ASSERT_TRUE(stepUntil(sim, out, " lifecycle background\n")) << out.str();
+    EXPECT_LT(out.str().find(" day isPassedDays 0"), out.str().find(" lifecycle background")) << out.str();
+    ASSERT_TRUE(stepUntil(sim, out, " day isPassedDays 1\n")) << out.str() << err.str();
+    for (int i = 0; i < 120; ++i)
+        ASSERT_TRUE(sim.step());
+    const std::string text = out.str();
+    EXPECT_TRUE(has(text, "trace 60 scene Scene layer tag 10017 StartPageScene (through TransitionFade)\n"))
+        << text;
+    EXPECT_TRUE(has(text, " lifecycle foreground after 60 s\n")) << text;
+    EXPECT_EQ(text.find(" day isPassedDays 1"), text.rfind(" day isPassedDays 1")) << text;
+    EXPECT_LT(text.find(" lifecycle foreground after 60 s"), text.find(" day isPassedDays 1")) << text;
     EXPECT_EQ(sim.finish(), simulator::kOk);
 }
 
