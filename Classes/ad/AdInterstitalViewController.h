@@ -1,16 +1,27 @@
-// The story-end interstitial's counters: story ends on the main road and story replays from the album since
-// the last story-end interstitial, the last daily reset or the start of the process. Memory only. Made on
-// first use and kept for the process (the process reset deletes it). Main thread only.
+// When the story interstitial follows the reading of stories: two counters of story ends (main road and
+// album replays), kept in memory only. An interstitial is due after two story ends of one kind, once the
+// first run is complete and from the third login day on; showing one clears both counts. Main thread only.
 #pragma once
 
 class AdInterstitalViewController {
 public:
+    static constexpr int STORY_END_THRESHOLD = 2;
+    static constexpr int MIN_LOGIN_DAYS = 3;
+
+    // Made on first use; kept for the process (a process restart makes a fresh one).
     static AdInterstitalViewController* getInstance();
     virtual ~AdInterstitalViewController() = default;
 
-    // Both counters back to 0 (the daily reset).
+    void updateMainStoryEndCounter() { ++mainStoryEndCounter; }
+    void updateAlbumStoryEndCounter() { ++albumStoryEndCounter; }
+    bool isShowMainStoryEnd() const;
+    bool isShowAlbumStoryEnd() const;
+    // Request the interstitial whatever the slot's readiness, then clear both counters.
+    void showMainStoryEnd();
+    void showAlbumStoryEnd();
     void resetAllStoryEndCounter();
-
+    void resetMainStoryEndCounter() { mainStoryEndCounter = 0; }
+    void resetAlbumStoryEndCounter() { albumStoryEndCounter = 0; }
     void setMainStoryEndCounter(int count) { mainStoryEndCounter = count; }
     int getMainStoryEndCounter() const { return mainStoryEndCounter; }
     void setAlbumStoryEndCounter(int count) { albumStoryEndCounter = count; }
@@ -18,8 +29,8 @@ public:
 
 private:
     AdInterstitalViewController() = default;
-
-    static AdInterstitalViewController* s_instance;
+    // The two keys are read afresh on every call.
+    static bool isDue(int counter);
 
     int mainStoryEndCounter = 0;
     int albumStoryEndCounter = 0;

@@ -210,6 +210,14 @@ std::string LanguageManager::LocalizedString(const char* key, const char* fallba
 }
 
 bool LanguageManager::isEnableChara(int id, _e_chara_id chara) const {
+    // A language that follows the device (-1, and 1, 2 and 5, which count as -1) reads the device's row;
+    // a device language without a row of its own shows the English texts, so it reads the English row.
+    if (id == LANGUAGE_DEVICE || id == 1 || id == 2 || id == 5) {
+        id = effectiveLanguage(LANGUAGE_DEVICE);
+        if (id == LANGUAGE_DEVICE) {
+            id = LANGUAGE_ENGLISH;
+        }
+    }
     const int column = static_cast<int>(chara);
     if (id < 0 || id >= LANGUAGE_ROWS || column < 0 || column >= CHARA_COLUMNS) {
         return false;

@@ -13,7 +13,7 @@
 #include "story/RecoveryTimeManager.h"
 #include "story/SideStoryTicketPieceManager.h"
 #include "story/TicketManager.h"
-#include "stubs/LangSelectScene.h"
+#include "scenes/LangSelectScene.h"
 #include "stubs/StartPageScene.h"
 #include "stubs/StoryGroupConfig.h"
 

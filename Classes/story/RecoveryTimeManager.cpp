@@ -18,7 +18,7 @@
 #include "story/EventUtils.h"
 #include "story/SideStoryUtils.h"
 #include "story/StoryUtils.h"
-#include "stubs/TitleScene.h"
+#include "scenes/TitleScene.h"
 #include "support/ReviewManager.h"
 
 namespace {

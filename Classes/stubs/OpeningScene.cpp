@@ -1,18 +1,17 @@
-// Placeholder until the opening lands; see OpeningScene.h.
+// Placeholder until its screen lands; see OpeningScene.h.
 #include "stubs/OpeningScene.h"
 
 #include "korrin2d/base/ProcessState.h"
 #include "korrin2d/scene/Scene.h"
 
-bool OpeningScene::isMovieEnd = false;
-
-korrin2d::Scene* OpeningScene::scene(bool /*isReturningUser*/, bool /*isNoMovie*/, bool /*isViaAppConfig*/) {
+korrin2d::Scene* OpeningScene::scene(bool, bool, bool) {
     korrin2d::Scene* scene = korrin2d::Scene::create();
-    if (OpeningScene* layer = create()) {
-        scene->addChild(layer, 0, kLayerTag);
-    }
+    OpeningScene* layer = OpeningScene::create();
+    layer->setTag(LAYER_TAG);
+    scene->addChild(layer);
     return scene;
 }
+bool OpeningScene::isMovieEnd = false;
 
 void OpeningScene::onOpeningMovieEnd() {
     static const char* const kName = "OpeningScene::isMovieEnd";

@@ -1,5 +1,4 @@
-// Placeholder until the opening lands in Classes/scenes/: the screen with its layer tag, and the static flag
-// through which the activity reports the end of the opening movie.
+// Placeholder until its screen lands: the factory other screens hand over to, under its layer tag.
 #pragma once
 
 #include "korrin2d/scene/Layer.h"
@@ -10,14 +9,11 @@ class Scene;
 
 class OpeningScene : public korrin2d::Layer {
 public:
-    static constexpr int kLayerTag = 10012;
-
-    // The opening movie has ended.
-    static bool isMovieEnd;
-
-    static korrin2d::Scene* scene(bool isReturningUser, bool isNoMovie, bool isViaAppConfig);
+    static constexpr int LAYER_TAG = 10012;
+    static korrin2d::Scene* scene(bool isReturning, bool isSkipMovie, bool isFromConfig);
     CREATE_FUNC(OpeningScene);
-    static void onOpeningMovieEnd();
-
     const char* getClassName() const override { return "OpeningScene"; }
+    static bool isMovieEnd;
+    // Sets the flag (its process reset registered on first use).
+    static void onOpeningMovieEnd();
 };

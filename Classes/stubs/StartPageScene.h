@@ -1,4 +1,4 @@
-// Placeholder until the start page lands in Classes/scenes/: the screen with its layer tag, nothing more.
+// Placeholder until its screen lands: the factory other screens hand over to, under its layer tag.
 #pragma once
 
 #include "korrin2d/scene/Layer.h"
@@ -9,10 +9,8 @@ class Scene;
 
 class StartPageScene : public korrin2d::Layer {
 public:
-    static constexpr int kLayerTag = 10017;
-
+    static constexpr int LAYER_TAG = 10017;
     static korrin2d::Scene* scene();
     CREATE_FUNC(StartPageScene);
-
     const char* getClassName() const override { return "StartPageScene"; }
 };

@@ -60,3 +60,11 @@ void StoryGroupConfig::load() {
 
 void StoryGroupConfig::updateSameStory(_e_story_group_type type, _e_chara_id chara, int scenario, int story,
                                        int eventOrSide, int value) {}
+
+std::vector<int> StoryGroupConfig::getNextStoryGroupCharaIds(_e_next_story_group* kind,
+                                                             _e_story_group_type type, _e_chara_id chara,
+                                                             int scenario, int story, int eventId) {
+    if (kind)
+        *kind = static_cast<_e_next_story_group>(0);
+    return {};
+}

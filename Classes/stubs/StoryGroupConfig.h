@@ -26,6 +26,11 @@ public:
     // Carries a story's status to the stories grouped with it; no group exists, so nothing is written.
     void updateSameStory(_e_story_group_type type, _e_chara_id chara, int scenario, int story,
                          int eventOrSide, int value);
+    // No group exists: no warning (kind 0) and no character to name.
+    std::vector<int> getNextStoryGroupCharaIds(_e_next_story_group* kind, _e_story_group_type type,
+                                               _e_chara_id chara, int scenario, int story, int eventId);
+    void updateLastStoryGroup(_e_story_group_type type, _e_chara_id chara, int scenario, int story,
+                              int eventId) {}
 
 private:
     using Group = std::vector<StoryGroupData>;

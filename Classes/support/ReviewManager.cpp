@@ -1,7 +1,9 @@
 #include "support/ReviewManager.h"
 
 #include "korrin2d/base/ProcessState.h"
+#include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "story/EventUtils.h"
 
 namespace {
 const char* const kReviewFinished = "is_review_finished";
@@ -41,4 +43,18 @@ void ReviewManager::updateReviewLaterCounter() {
     auto* store = korrin2d::UserDefault::getInstance();
     store->setIntegerForKey(kReviewLaterCounter,
                             store->getIntegerForKey(kReviewLaterCounter, kReviewLaterDefault) + 1);
+}
+
+bool ReviewManager::isShowReviewPopup() {
+    auto* store = korrin2d::UserDefault::getInstance();
+    return !store->getBoolForKey(kReviewFinished, false) &&
+           store->getIntegerForKey("heart_stock_num", 0) == 0 &&
+           store->getIntegerForKey("continue_login_days", 0) >= 2 &&
+           store->getIntegerForKey(kReviewLaterCounter, kReviewLaterDefault) >= kReviewLaterDefault;
+}
+
+void ReviewManager::showReviewPopup(korrin2d::Node* /*parent*/) {
+    const int mode = EventUtils::getModeEvent();
+    const int chara = mode == MODE_TYPE_MAIN ? EventUtils::getMainCharaId() : EventUtils::getEventCharaId();
+    korrin2d::log("showReviewPopup(): mode_type = %d, chara_id = %d", mode, chara);
 }

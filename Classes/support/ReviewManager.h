@@ -13,6 +13,13 @@ public:
 
     static ReviewManager* getInstance();
 
+    // Due when the request is not finished, no story allowance is left, the player has logged in on two
+    // days or more and the later-counter is 3 or more.
+    static bool isShowReviewPopup();
+    // Opens the request over `parent` for the partner of the current mode. Until the review popup exists
+    // it only logs the partner.
+    void showReviewPopup(korrin2d::Node* parent);
+
     // The request is open again: "is_review_finished" := false, "review_later_counter" := 3, flushed.
     void resetReview();
     // One more calendar day since the request was put off.

@@ -12,7 +12,7 @@
 #include "korrin2d/scene/Scene.h"
 #include "scenes/SplashScene.h"
 #include "story/TicketManager.h"
-#include "stubs/LangSelectScene.h"
+#include "scenes/LangSelectScene.h"
 #include "stubs/OpeningScene.h"
 
 using korrin2d::Director;

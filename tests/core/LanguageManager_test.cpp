@@ -192,10 +192,11 @@ TEST_F(LanguageManagerTest, NamesHeadingsAndMoviesPerLanguage) {
 
 TEST_F(LanguageManagerTest, EnabledCharactersPerLanguage) {
     LanguageManager* manager = boot(Device::ENGLISH);
-    EXPECT_FALSE(manager->isEnableChara(-1, static_cast<_e_chara_id>(0)));
+    // A language that follows the device reads the device language's row.
+    for (int followsDevice : {-1, 1, 2, 5})
+        EXPECT_TRUE(manager->isEnableChara(followsDevice, static_cast<_e_chara_id>(0))) << followsDevice;
     EXPECT_FALSE(manager->isEnableChara(6, static_cast<_e_chara_id>(0)));
     EXPECT_FALSE(manager->isEnableChara(0, static_cast<_e_chara_id>(8)));
-    EXPECT_FALSE(manager->isEnableChara(1, static_cast<_e_chara_id>(0)));
     for (int id : {0, 3, 4}) {
         EXPECT_EQ(manager->getEnableCharaNum(id), 8);
         for (int chara = 0; chara < 8; ++chara) {

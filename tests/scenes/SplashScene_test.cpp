@@ -10,7 +10,7 @@
 #include "korrin2d/scene/Scene.h"
 #include "korrin2d/scene/Sprite.h"
 #include "story/RecoveryTimeManager.h"
-#include "stubs/LangSelectScene.h"
+#include "scenes/LangSelectScene.h"
 #include "stubs/StartPageScene.h"
 
 using korrin2d::Director;
@@ -81,7 +81,7 @@ TEST(SplashScene, NextSceneFollowsTheStoredLanguage) {
         world.harness.runFor(1.0 + 0.5 + 0.1);
         korrin2d::Node* next = world.harness.findByClassName(c.next);
         ASSERT_NE(next, nullptr) << world.harness.dumpTree();
-        EXPECT_EQ(next->getTag(), c.stored == -1 ? LangSelectScene::kLayerTag : StartPageScene::kLayerTag);
+        EXPECT_EQ(next->getTag(), c.stored == -1 ? LangSelectScene::LAYER_TAG : StartPageScene::LAYER_TAG);
         EXPECT_TRUE(world.logged("SplashScene::nextScene isAlreadyStart=0"));
         EXPECT_TRUE(world.logged("~SplashScene"));
     }

@@ -13,7 +13,7 @@
 #include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/scene/Scene.h"
 #include "stubs/StartPageScene.h"
-#include "stubs/TitleScene.h"
+#include "scenes/TitleScene.h"
 
 using korrin2d::Director;
 
@@ -214,14 +214,14 @@ TEST(RecoveryTimeManager, RebuildsTheHomeScreenOnlyWhenItRuns) {
             PopupModalLayer* box = PopupModalLayer::create();
             box->setText("box");
             box->setType(POPUP_TYPE_OK);
-            scene->addChild(box, 0, TitleScene::kLayerTag);
+            scene->addChild(box, 0, TitleScene::LAYER_TAG);
             ObserverLayer* observer = ObserverLayer::create();
             box->setCallBack(observer);
-            TitleScene* home = TitleScene::create();
+            TitleScene* home = TitleScene::create(false);
             home->addChild(observer);
-            scene->addChild(home, 0, TitleScene::kLayerTag);
+            scene->addChild(home, 0, TitleScene::LAYER_TAG);
         } else if (c.home) {
-            scene->addChild(TitleScene::create(), 0, TitleScene::kLayerTag);
+            scene->addChild(TitleScene::create(false), 0, TitleScene::LAYER_TAG);
         } else {
             scene->addChild(korrin2d::Layer::create(), 0, 10001);
         }

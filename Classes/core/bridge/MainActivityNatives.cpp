@@ -10,7 +10,7 @@
 #include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/platform/jni.h"
 #include "story/TicketManager.h"
-#include "stubs/LangSelectScene.h"
+#include "scenes/LangSelectScene.h"
 #include "stubs/OpeningScene.h"
 
 namespace {
