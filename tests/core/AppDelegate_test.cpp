@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "StartupWorld.h"
+#include "harness/SystemWorld.h"
 #include "core/AudioManager.h"
 #include "core/bridge/CommonBridge.h"
 #include "korrin2d/director/Director.h"
@@ -98,6 +99,32 @@ TEST(AppDelegate, AsksForItsContextAttributes) {
     EXPECT_EQ(asked.alphaBits, 8);
     EXPECT_EQ(asked.depthBits, 24);
     EXPECT_EQ(asked.stencilBits, 8);
+}
+
+// The host asks for the surface before it makes the view, as the device does.
+TEST(AppDelegate, IsAskedForItsContextAttributesBeforeTheViewExists) {
+    StartupWorld::resetAtEveryRestart();
+    struct Probe : AppDelegate {
+        void initGLContextAttrs() override {
+            ++asked;
+            viewExisted = Director::getInstance()->getOpenGLView() != nullptr;
+            AppDelegate::initGLContextAttrs();
+        }
+        int asked = 0;
+        bool viewExisted = true;
+    };
+    Probe* probe = nullptr;
+    testing_support::SystemWorldOptions options;
+    options.app = [&probe] {
+        probe = new Probe();
+        return std::unique_ptr<korrin2d::Application>(probe);
+    };
+    testing_support::SystemWorld world(options);
+    ASSERT_TRUE(world.boot());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->asked, 1);
+    EXPECT_FALSE(probe->viewExisted);
+    EXPECT_EQ(korrin2d::Application::getGLContextAttrs().depthBits, 24);
 }
 
 TEST(AppDelegate, MakesTheViewWhenTheDirectorHasNone) {
