@@ -1,9 +1,13 @@
 // UserDefault: the cost of one durable int set (a committed transaction in the write-ahead log) and of one
-// read, with 100 to 50,000 keys already in the store. The cost should stay flat as the store grows.
+// read, with 100 to 100,000 keys already in the store, and the time to open a store of that many keys.
+// The cost should stay flat as the store grows; the set's tail (99th and 99.9th percentile, the worst) is
+// reported beside its mean, since a checkpoint inside a set shows only there.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,18 +48,44 @@ private:
     std::string _dir;
 };
 
+// Percentiles of the samples, in microseconds, as counters.
+void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty())
+        return;
+    std::sort(micros.begin(), micros.end());
+    auto at = [&](double q) {
+        return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))];
+    };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p99.9_us"] = at(0.999);
+    state.counters["max_us"] = micros.back();
+}
+
 void BM_SetIntegerDurable(benchmark::State& state) {
     PrefilledStore prefilled(static_cast<int>(state.range(0)));
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
     size_t i = 0;
     for (auto _ : state) {
         // Spread over the keys, so each set updates an existing row somewhere in the table.
+        auto start = std::chrono::steady_clock::now();
         prefilled.store->setIntegerForKey(prefilled.keys[(i * 7919) % prefilled.keys.size()],
                                           static_cast<int>(i));
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
+    reportPercentiles(state, micros);
 }
-BENCHMARK(BM_SetIntegerDurable)->Arg(100)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetIntegerDurable)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_GetInteger(benchmark::State& state) {
     PrefilledStore prefilled(static_cast<int>(state.range(0)));
@@ -66,6 +96,24 @@ void BM_GetInteger(benchmark::State& state) {
         ++i;
     }
 }
-BENCHMARK(BM_GetInteger)->Arg(100)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetInteger)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Opening the store at start-up (warm: the file is in the page cache), closing it untimed.
+void BM_Open(benchmark::State& state) {
+    PrefilledStore prefilled(static_cast<int>(state.range(0)));
+    UserDefault::destroyInstance();
+    std::vector<double> micros;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(UserDefault::getInstance());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        UserDefault::destroyInstance();
+        state.ResumeTiming();
+    }
+    reportPercentiles(state, micros);
+}
+BENCHMARK(BM_Open)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -34,12 +34,14 @@ bool callTypeOnly(const char* caller, unsigned int id, const char* method) {
 
 }  // namespace
 
+// Built once and never destroyed: the slot workers read it until the very end of the process, after the
+// exit handlers have run.
 const std::map<unsigned int, std::string>& AdBridge::className() {
-    static const std::map<unsigned int, std::string> classes = {
+    static const auto* const classes = new std::map<unsigned int, std::string>{
         {0u, "jp/co/velnari/ad/AdGenerationBridge"},
         {1u, "jp/co/velnari/ad/AdmobBridge"},
     };
-    return classes;
+    return *classes;
 }
 
 bool AdBridge::initializeBanner(unsigned int id, const std::string& unitId, unsigned int frameSize,

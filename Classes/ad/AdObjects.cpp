@@ -42,8 +42,8 @@ bool Banner::showStatic() {
 }
 
 const std::string& NullBanner::id() const {
-    static const std::string empty;
-    return empty;
+    static const std::string* const empty = new std::string();  // never destroyed: workers read it at exit
+    return *empty;
 }
 
 Interstitial::Interstitial(unsigned int id, const InterstitialConfig& config)

@@ -223,4 +223,27 @@ TEST_F(ProviderSetUp, ReportsDuringTheSetUpAreSafe) {
     EXPECT_TRUE(p->showBanner(Ad::HeaderBanner));
 }
 
+// The slot workers are never stopped, and the process ends through std::exit while they may be busy: what
+// they reach must outlive the exit handlers (checked by the sanitizers, which fail the child otherwise).
+TEST_F(ProviderSetUp, ExitWithBusyWorkersIsClean) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    configure(0, "x");
+    EXPECT_EXIT(
+        {
+            javahost::AdNetworkBridge::Script answering;
+            host->adGeneration().setScript(javahost::AdNetworkBridge::Format::Banner, answering);
+            Ad::Provider* shared = Tools::Singleton<Ad::Provider>::shared();
+            if (!shared->initialize(10))
+                std::exit(3);
+            adtest::waitUntil([&] { return shared->status(Ad::HeaderBanner) == Ad::Ready; },
+                              std::chrono::milliseconds(2000));
+            for (int i = 0; i < 20000; ++i) {
+                shared->showBanner(Ad::HeaderBanner);
+                shared->hideBanner(Ad::HeaderBanner);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

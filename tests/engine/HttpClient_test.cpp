@@ -2,9 +2,16 @@
 // step the Director runs (dispatchPendingResponses) in a bounded loop on this thread, the "main" thread.
 #include "korrin2d/network/HttpClient.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -75,9 +82,10 @@ protected:
 
     // Sends a request whose completion is recorded in `completions`.
     void send(const std::string& url, HttpRequest::Type type = HttpRequest::Type::GET,
-              const std::string& data = "", const std::string& tag = "") {
+              const std::string& data = "", const std::string& tag = "", const std::string& file = "") {
         auto* request = new HttpRequest();
         request->setUrl(url);
+        request->setResponseFile(file);
         request->setRequestType(type);
         if (!data.empty())
             request->setRequestData(data.data(), data.size());
@@ -131,6 +139,72 @@ protected:
     std::mutex logMutex;
     std::vector<std::string> logLines;
 };
+
+// A bare HTTP/1.0 server for bodies the scripted peer cannot send: it answers every connection with a 200
+// without a length and then `pieceBytes` bytes every `intervalMs`, up to `totalBytes`, closing after.
+class TricklePeer {
+public:
+    TricklePeer(size_t pieceBytes, int intervalMs, size_t totalBytes)
+        : _piece(pieceBytes), _intervalMs(intervalMs), _total(totalBytes) {
+        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(_listener, reinterpret_cast<sockaddr*>(&addr), len) == 0 && ::listen(_listener, 4) == 0 &&
+            ::getsockname(_listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            _port = ntohs(addr.sin_port);
+        _thread = std::thread([this] { serve(); });
+    }
+    ~TricklePeer() {
+        _stop = true;
+        ::shutdown(_listener, SHUT_RDWR);
+        _thread.join();
+        ::close(_listener);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/trickle"; }
+
+private:
+    void serve() {
+        while (!_stop) {
+            int fd = ::accept(_listener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            char buffer[4096];
+            std::string request;
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                request.append(buffer, static_cast<size_t>(n));
+            }
+            const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n";
+            bool open =
+                ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
+            const std::string piece(_piece, 'p');
+            for (size_t sent = 0; open && !_stop && sent < _total; sent += _piece) {
+                for (int waited = 0; waited < _intervalMs && !_stop; waited += 10)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, _intervalMs)));
+                open = ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) ==
+                       static_cast<ssize_t>(piece.size());
+            }
+            ::close(fd);
+        }
+    }
+
+    size_t _piece;
+    int _intervalMs;
+    size_t _total;
+    int _listener = -1;
+    int _port = 0;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 PeerResponse answer(int status, const std::string& body) {
     PeerResponse r;
@@ -342,6 +416,7 @@ TEST_F(HttpClientTest, DeliversA50MegabyteBodyIntact) {
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 131) >> 7);
     peer.setRoute("GET", "/big.zip", answer(200, big));
+    HttpClient::getInstance()->setMaxBodySize(big.size());
 
     auto* request = new HttpRequest();
     request->setUrl(url("/big.zip"));
@@ -537,6 +612,131 @@ TEST_F(HttpClientTest, TraceObserverSeesRequestsAndAnswers) {
     EXPECT_EQ(completions[0].body, "12345");
     EXPECT_FALSE(completions[1].succeeded);
     EXPECT_EQ(completions[2].body, "12345");
+}
+
+TEST_F(HttpClientTest, MinimumRateAndTransferTimeOutEndATricklingBodyAndTheQueueMovesOn) {
+    peer.setRoute("GET", "/next", answer(200, "next"));
+    HttpClient* client = HttpClient::getInstance();
+    EXPECT_EQ(client->getTimeoutForTransfer(), HttpClient::kDefaultTimeoutForTransfer);
+    EXPECT_EQ(client->getLowSpeedLimit(), HttpClient::kDefaultLowSpeedLimit);
+    client->setTimeoutForRead(5);
+
+    // One byte a second: never a read time-out, but far under 100 bytes/s.
+    TricklePeer byteASecond(1, 1000, 100);
+    client->setLowSpeedLimit(100, 1);
+    send(byteASecond.url(), HttpRequest::Type::GET, "", "slow");
+    send(url("/next"), HttpRequest::Type::GET, "", "next");
+    ASSERT_TRUE(runUntilIdle(15));
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_EQ(completions[0].tag, "slow");
+    EXPECT_FALSE(completions[0].succeeded);
+    EXPECT_NE(completions[0].error.find("too slow: under 100 bytes/s for 1 s"), std::string::npos)
+        << completions[0].error;
+    EXPECT_EQ(completions[1].tag, "next");
+    EXPECT_TRUE(completions[1].succeeded);
+
+    // Fast enough for the minimum rate, but not done by the transfer time-out.
+    completions.clear();
+    TricklePeer steady(400, 100, 400000);
+    client->setLowSpeedLimit(100, 1);
+    client->setTimeoutForTransfer(2);
+    send(steady.url());
+    send(url("/next"));
+    ASSERT_TRUE(runUntilIdle(15));
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_FALSE(completions[0].succeeded);
+    EXPECT_NE(completions[0].error.find("transfer time-out: not complete after 2 s"), std::string::npos)
+        << completions[0].error;
+    EXPECT_TRUE(completions[1].succeeded);
+}
+
+TEST_F(HttpClientTest, ReadTimeOutSaysWhatRanOut) {
+    PeerResponse late = answer(200, "late");
+    late.delayMs = 3000;
+    peer.setRoute("GET", "/late", late);
+    PeerResponse stalled = answer(200, "0123456789");
+    stalled.chunkBytes = 5;
+    stalled.chunkDelayMs = 3000;
+    peer.setRoute("GET", "/stalled", stalled);
+    HttpClient::getInstance()->setTimeoutForRead(1);
+    send(url("/late"));
+    send(url("/stalled"));
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_EQ(completions[0].error, "read time-out: no answer for 1 s");
+    EXPECT_EQ(completions[1].error, "read time-out: the headers came, then no body for 1 s");
+}
+
+TEST_F(HttpClientTest, AnInMemoryBodyOverTheLimitFailsOnce) {
+    HttpClient* client = HttpClient::getInstance();
+    EXPECT_EQ(client->getMaxBodySize(), HttpClient::kDefaultMaxBodySize);
+    client->setMaxBodySize(64 * 1024);
+    peer.setRoute("GET", "/announced", answer(200, std::string(100 * 1024, 'a')));
+    peer.setRoute("GET", "/fits", answer(200, std::string(64 * 1024, 'f')));
+    TricklePeer unannounced(16 * 1024, 1, 1 << 20);  // 1 MiB without a length
+    send(url("/announced"));
+    send(unannounced.url());
+    send(url("/fits"));
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_EQ(completions.size(), 3u);
+    EXPECT_FALSE(completions[0].succeeded);
+    EXPECT_NE(completions[0].error.find("over the in-memory limit of 65536 bytes"), std::string::npos)
+        << completions[0].error;
+    EXPECT_FALSE(completions[1].succeeded);
+    EXPECT_NE(completions[1].error.find("over the in-memory limit of 65536 bytes"), std::string::npos)
+        << completions[1].error;
+    EXPECT_TRUE(completions[1].body.empty());
+    EXPECT_TRUE(completions[2].succeeded);
+    EXPECT_EQ(completions[2].body.size(), 64u * 1024u);
+}
+
+TEST_F(HttpClientTest, AFileSinkWritesTheBodyAndRenamesItOnlyOnSuccess) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "k2d-http-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string dir = tmpl + "/";
+    std::string big(3u * 1024 * 1024, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 131) >> 7);
+    peer.setRoute("GET", "/pack.zip", answer(200, big));
+    peer.setRoute("GET", "/empty", answer(204, ""));
+    peer.setRoute("GET", "/missing", answer(404, "no such pack"));
+    PeerResponse cut = answer(200, std::string(100000, 'z'));
+    cut.closeAfterBytes = 1000;
+    peer.setRoute("GET", "/cut", cut);
+    { std::ofstream(dir + "kept.zip") << "old pack"; }
+    HttpClient::getInstance()->setMaxBodySize(1024);  // a file body is not bound by it
+
+    send(url("/pack.zip"), HttpRequest::Type::GET, "", "pack", dir + "pack.zip");
+    send(url("/empty"), HttpRequest::Type::GET, "", "empty", dir + "empty.bin");
+    send(url("/missing"), HttpRequest::Type::GET, "", "missing", dir + "missing.zip");
+    send(url("/cut"), HttpRequest::Type::GET, "", "cut", dir + "kept.zip");
+    send(url("/pack.zip"), HttpRequest::Type::GET, "", "nowhere", dir + "no/such/folder/pack.zip");
+    ASSERT_TRUE(runUntilIdle());
+    ASSERT_EQ(completions.size(), 5u);
+
+    EXPECT_TRUE(completions[0].succeeded) << completions[0].error;
+    EXPECT_EQ(completions[0].code, 200);
+    EXPECT_TRUE(completions[0].body.empty());
+    EXPECT_TRUE(readFile(dir + "pack.zip") == big);
+    EXPECT_TRUE(completions[1].succeeded);
+    EXPECT_TRUE(fs::exists(dir + "empty.bin"));
+    EXPECT_EQ(fs::file_size(dir + "empty.bin"), 0u);
+    // Another status keeps its body in memory and writes no file.
+    EXPECT_TRUE(completions[2].succeeded);
+    EXPECT_EQ(completions[2].code, 404);
+    EXPECT_EQ(completions[2].body, "no such pack");
+    EXPECT_FALSE(fs::exists(dir + "missing.zip"));
+    // A failed transfer leaves the file that was there untouched.
+    EXPECT_FALSE(completions[3].succeeded);
+    EXPECT_EQ(readFile(dir + "kept.zip"), "old pack");
+    EXPECT_FALSE(completions[4].succeeded);
+    EXPECT_NE(completions[4].error.find("cannot write " + dir + "no/such/folder/pack.zip.part"),
+              std::string::npos)
+        << completions[4].error;
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    fs::remove_all(dir);
 }
 
 }  // namespace

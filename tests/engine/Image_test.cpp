@@ -3,7 +3,9 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +19,23 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace picture_fixtures;
+
+// Peak resident memory growth while `work` runs, in bytes: the kernel's high-water mark is reset first.
+template <typename Work>
+long long peakGrowth(Work&& work) {
+    auto field = [](const char* name) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind(name, 0) == 0)
+                return std::atoll(line.c_str() + std::strlen(name)) * 1024;
+        return 0LL;
+    };
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    long long before = field("VmRSS:");
+    work();
+    return field("VmHWM:") - before;
+}
 
 class Image : public ::testing::Test {
 protected:
@@ -203,6 +222,47 @@ TEST_F(Image, RawDataIsCopiedWhenItsSizeIsRight) {
     EXPECT_FALSE(image.initWithRawData(px.data(), px.size(), 0, 3, 8));
     EXPECT_FALSE(image.initWithRawData(nullptr, 0, 4, 3, 8));
     EXPECT_EQ(logsStartingWith("Image::initWithRawData"), 4u);
+}
+
+// The corpus is written by scripts/make-hostile-pictures: headers that promise far more than the bytes
+// hold. Each is refused with a log line naming the file, before any large allocation (a sound picture
+// with a hostile extra, named "-decodes", decodes within the same memory bound).
+TEST_F(Image, HostilePicturesAreRefusedWithBoundedMemory) {
+    const fs::path corpus = fs::path(SORELUNE_SOURCE_DIR) / "tests/engine/data/hostile";
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        const std::string name = entry.path().filename().string();
+        fs::copy_file(entry.path(), dir + name);
+        size_t before = logsStartingWith("Image::initWithImageFile cannot decode " + dir + name);
+        korrin2d::Image image;
+        bool decoded = true;
+        long long growth = peakGrowth([&] { decoded = image.initWithImageFile(name); });
+        const bool sound = name.find("-decodes.") != std::string::npos;
+        EXPECT_EQ(decoded, sound) << name;
+        EXPECT_EQ(logsStartingWith("Image::initWithImageFile cannot decode " + dir + name),
+                  before + (sound ? 0 : 1))
+            << name;
+        EXPECT_LT(growth, 24ll << 20) << name;
+        ++files;
+    }
+    EXPECT_GE(files, 10u);
+}
+
+TEST_F(Image, PixelCapAndCompressedSizeBoundHoldForRealPictures) {
+    // The largest side allowed decodes; one pixel more is refused.
+    const int side = korrin2d::Image::kMaxSide;
+    Bytes wide = makePng(side, 1, PNG_FORMAT_RGBA, rgbaPixels(side, 1, 255));
+    korrin2d::Image image;
+    EXPECT_TRUE(image.initWithImageData(wide.data(), wide.size()));
+    Bytes tooWide = makePng(side + 1, 1, PNG_FORMAT_RGBA, rgbaPixels(side + 1, 1, 255));
+    EXPECT_FALSE(image.initWithImageData(tooWide.data(), tooWide.size()));
+    // A plain picture compresses far below what the bound allows: a flat 1024 x 1024 still decodes.
+    Bytes flatPng = makePng(1024, 1024, PNG_FORMAT_RGBA, Bytes(1024u * 1024u * 4u, 0));
+    EXPECT_TRUE(image.initWithImageData(flatPng.data(), flatPng.size()));
+    Bytes flatJpeg = makeJpeg(1024, 1024, false, 10, 20, 30);
+    EXPECT_TRUE(image.initWithImageData(flatJpeg.data(), flatJpeg.size()));
+    Bytes flatGray = makeJpeg(1024, 1024, true, 10, 20, 30);
+    EXPECT_TRUE(image.initWithImageData(flatGray.data(), flatGray.size()));
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +25,117 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A file system for SQLite that passes everything to the default one and counts the disk syncs, split by
+// whether they ran on the thread that installed it.
+class SyncCountingVfs {
+public:
+    SyncCountingVfs() : _thread(std::this_thread::get_id()) {
+        _real = sqlite3_vfs_find(nullptr);
+        _vfs = *_real;
+        _vfs.zName = "sync-counting";
+        _vfs.szOsFile = static_cast<int>(sizeof(File)) + _real->szOsFile;
+        _vfs.pNext = nullptr;
+        _vfs.xOpen = &SyncCountingVfs::open;
+        s_self = this;
+        sqlite3_vfs_register(&_vfs, 1);
+    }
+    ~SyncCountingVfs() {
+        sqlite3_vfs_unregister(&_vfs);
+        sqlite3_vfs_register(_real, 1);
+        s_self = nullptr;
+    }
+    std::atomic<int> onThisThread{0};
+    std::atomic<int> onOthers{0};
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* f = reinterpret_cast<File*>(file);
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        f->base.pMethods = nullptr;
+        int rc = s_self->_real->xOpen(s_self->_real, name, f->real, flags, outFlags);
+        if (f->real->pMethods) {
+            if (!s_self->_methodsReady) {
+                s_self->_methods = *f->real->pMethods;
+                s_self->_realMethods = f->real->pMethods;
+                s_self->_methods.xClose = [](sqlite3_file* x) { return real(x)->pMethods->xClose(real(x)); };
+                s_self->_methods.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) {
+                    return real(x)->pMethods->xRead(real(x), b, n, o);
+                };
+                s_self->_methods.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
+                    return real(x)->pMethods->xWrite(real(x), b, n, o);
+                };
+                s_self->_methods.xTruncate = [](sqlite3_file* x, sqlite3_int64 n) {
+                    return real(x)->pMethods->xTruncate(real(x), n);
+                };
+                s_self->_methods.xSync = [](sqlite3_file* x, int flags) {
+                    if (std::this_thread::get_id() == s_self->_thread)
+                        ++s_self->onThisThread;
+                    else
+                        ++s_self->onOthers;
+                    return real(x)->pMethods->xSync(real(x), flags);
+                };
+                s_self->_methods.xFileSize = [](sqlite3_file* x, sqlite3_int64* n) {
+                    return real(x)->pMethods->xFileSize(real(x), n);
+                };
+                s_self->_methods.xLock = [](sqlite3_file* x, int l) {
+                    return real(x)->pMethods->xLock(real(x), l);
+                };
+                s_self->_methods.xUnlock = [](sqlite3_file* x, int l) {
+                    return real(x)->pMethods->xUnlock(real(x), l);
+                };
+                s_self->_methods.xCheckReservedLock = [](sqlite3_file* x, int* r) {
+                    return real(x)->pMethods->xCheckReservedLock(real(x), r);
+                };
+                s_self->_methods.xFileControl = [](sqlite3_file* x, int op, void* a) {
+                    return real(x)->pMethods->xFileControl(real(x), op, a);
+                };
+                s_self->_methods.xSectorSize = [](sqlite3_file* x) {
+                    return real(x)->pMethods->xSectorSize(real(x));
+                };
+                s_self->_methods.xDeviceCharacteristics = [](sqlite3_file* x) {
+                    return real(x)->pMethods->xDeviceCharacteristics(real(x));
+                };
+                s_self->_methods.xShmMap = [](sqlite3_file* x, int pg, int sz, int ext, void volatile** p) {
+                    return real(x)->pMethods->xShmMap(real(x), pg, sz, ext, p);
+                };
+                s_self->_methods.xShmLock = [](sqlite3_file* x, int o, int n, int fl) {
+                    return real(x)->pMethods->xShmLock(real(x), o, n, fl);
+                };
+                s_self->_methods.xShmBarrier = [](sqlite3_file* x) {
+                    real(x)->pMethods->xShmBarrier(real(x));
+                };
+                s_self->_methods.xShmUnmap = [](sqlite3_file* x, int d) {
+                    return real(x)->pMethods->xShmUnmap(real(x), d);
+                };
+                s_self->_methods.xFetch = [](sqlite3_file* x, sqlite3_int64 o, int n, void** p) {
+                    return real(x)->pMethods->xFetch(real(x), o, n, p);
+                };
+                s_self->_methods.xUnfetch = [](sqlite3_file* x, sqlite3_int64 o, void* p) {
+                    return real(x)->pMethods->xUnfetch(real(x), o, p);
+                };
+                s_self->_methodsReady = true;
+            }
+            f->base.pMethods = &s_self->_methods;
+        }
+        return rc;
+    }
+
+    static SyncCountingVfs* s_self;
+    std::thread::id _thread;
+    sqlite3_vfs* _real = nullptr;
+    sqlite3_vfs _vfs{};
+    sqlite3_io_methods _methods{};
+    const sqlite3_io_methods* _realMethods = nullptr;
+    bool _methodsReady = false;
+};
+SyncCountingVfs* SyncCountingVfs::s_self = nullptr;
 
 using Store = korrin2d::UserDefault;
 
@@ -336,6 +451,78 @@ TEST_F(UserDefault, SetsFromSeveralThreadsAllLand) {
         thread.join();
     EXPECT_EQ(restart()->dumpAll().size(), 400u);
     EXPECT_EQ(Store::getInstance()->getIntegerForKey("t3_99"), 99);
+}
+
+// The log is copied into the database off the setting thread: no set waits for a disk sync, and the log
+// does not grow without bound.
+TEST_F(UserDefault, SetsNeverSyncTheDiskThemselves) {
+    SyncCountingVfs vfs;
+    Store* store = Store::getInstance();
+    store->setIntegerForKey("warm", 1);
+    vfs.onThisThread = 0;
+    for (int i = 0; i < 3000; ++i)
+        store->setIntegerForKey("key_" + std::to_string(i % 500), i);
+    EXPECT_EQ(vfs.onThisThread.load(), 0);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (vfs.onOthers.load() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(vfs.onOthers.load(), 0);
+    // Once the checkpoint has caught up (no set during it), the next set restarts the log and cuts its file
+    // back.
+    bool cut = false;
+    for (int i = 0; !cut && std::chrono::steady_clock::now() < end; ++i) {
+        store->setIntegerForKey("tick", i);
+        cut = fs::file_size(storePath + "-wal") <= 1000u * 4096u;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(cut);
+    Store::destroyInstance();
+    Store* again = Store::getInstance();
+    EXPECT_EQ(again->getIntegerForKey("key_499"), 2999);
+    EXPECT_EQ(again->getIntegerForKey("key_0"), 2500);
+    Store::destroyInstance();  // before the counting file system goes
+}
+
+// One damaged page costs the rows on it, not the whole store.
+TEST_F(UserDefault, ACorruptPageLosesOnlyItsRows) {
+    const int kKeys = 20000;
+    {
+        Store* store = Store::getInstance();
+        for (int i = 0; i < kKeys; ++i)
+            store->setIntegerForKey("key_" + std::to_string(i), i);
+        Store::destroyInstance();  // checkpoints everything into the file
+    }
+    ASSERT_FALSE(fs::exists(storePath + "-wal"));
+    std::string bytes = readFile(storePath);
+    const size_t pageSize = 4096;
+    ASSERT_EQ(bytes.size() % pageSize, 0u);
+    const size_t pages = bytes.size() / pageSize;
+    ASSERT_GT(pages, 50u);
+    size_t victim = pages / 2;
+    while (victim < pages && bytes[victim * pageSize] != 0x0A)  // a leaf page of the table
+        ++victim;
+    ASSERT_LT(victim, pages);
+    std::memset(&bytes[victim * pageSize], 0x5A, pageSize);
+    writeFile(storePath, bytes);
+
+    Store* store = Store::getInstance();
+    int found = 0;
+    for (int i = 0; i < kKeys; ++i)
+        found += store->getIntegerForKey("key_" + std::to_string(i), -1) == i ? 1 : 0;
+    EXPECT_LT(found, kKeys);
+    EXPECT_GT(found, kKeys - 500) << "only the rows of one page are lost";
+    std::vector<std::string> lines = logsStartingWith("UserDefault::open store");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("kept as " + storePath + ".corrupt-1"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(std::to_string(found) + " row(s) saved"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("lost"), std::string::npos) << lines[0];
+
+    // The saved rows are in the fresh store for good.
+    Store* again = restart();
+    int foundAgain = 0;
+    for (int i = 0; i < kKeys; ++i)
+        foundAgain += again->getIntegerForKey("key_" + std::to_string(i), -1) == i ? 1 : 0;
+    EXPECT_EQ(foundAgain, found);
 }
 
 }  // namespace

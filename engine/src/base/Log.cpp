@@ -7,13 +7,14 @@
 namespace korrin2d {
 
 namespace {
+// Never destroyed: threads that outlive the exit handlers (the ad slot workers) may still log.
 std::mutex& sinkMutex() {
-    static std::mutex m;
-    return m;
+    static std::mutex* const m = new std::mutex();
+    return *m;
 }
 LogSink& sinkSlot() {
-    static LogSink sink;
-    return sink;
+    static LogSink* const sink = new LogSink();
+    return *sink;
 }
 
 std::string vformat(const char* format, va_list args) {

@@ -5,7 +5,9 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -33,6 +35,66 @@ struct Decoded {
     bool hasAlpha = false;
 };
 
+uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// The most a deflate stream expands: 258 bytes from a length code of as little as two bits, plus slack for
+// the stream's own framing.
+constexpr unsigned long long kDeflateMaxRatio = 1032;
+constexpr unsigned long long kDeflateSlack = 1024;
+
+// Walks the chunk structure before libpng sees the bytes: every chunk must fit in what is left of the
+// file (libpng would otherwise allocate the declared length first), the header must come first, and the
+// picture data must be large enough to inflate to the pixels the header declares.
+bool checkPngChunks(const unsigned char* data, size_t len, std::string* error) {
+    size_t pos = 8;
+    unsigned long long compressed = 0;
+    uint32_t width = 0, height = 0;
+    unsigned depth = 0, colourType = 0;
+    bool header = false;
+    while (pos + 8 <= len) {
+        const uint32_t length = bigEndian32(data + pos);
+        const std::string type(reinterpret_cast<const char*>(data + pos + 4), 4);
+        const size_t left = len - pos - 8;
+        if (length > 0x7FFFFFFFu || left < 4 || length > left - 4) {
+            *error = "chunk " + type + " declares " + std::to_string(length) + " bytes, the file has " +
+                     std::to_string(left < 4 ? 0 : left - 4) + " left";
+            return false;
+        }
+        const unsigned char* body = data + pos + 8;
+        if (!header) {
+            if (type != "IHDR" || length != 13) {
+                *error = "the file does not begin with a header chunk";
+                return false;
+            }
+            header = true;
+            width = bigEndian32(body);
+            height = bigEndian32(body + 4);
+            depth = body[8];
+            colourType = body[9];
+        } else if (type == "IDAT") {
+            compressed += length;
+        } else if (type == "IEND") {
+            break;
+        }
+        pos += 12 + size_t(length);
+    }
+    if (!header)
+        return true;  // libpng reports the missing header
+    if (!sizeAllowed(width, height, error))
+        return false;
+    unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    unsigned long long rowBytes = (static_cast<unsigned long long>(width) * channels * depth + 7) / 8;
+    unsigned long long pixelBytes = rowBytes * height;
+    if (depth > 0 && pixelBytes > compressed * kDeflateMaxRatio + kDeflateSlack) {
+        *error = "size " + std::to_string(width) + "x" + std::to_string(height) + " cannot be held by " +
+                 std::to_string(compressed) + " compressed bytes";
+        return false;
+    }
+    return true;
+}
+
 bool isPng(const unsigned char* data, size_t len) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     return len >= 8 && std::memcmp(data, kSignature, 8) == 0;
@@ -44,6 +106,8 @@ bool isJpeg(const unsigned char* data, size_t len) {
 
 // libpng's simplified reader: it does its own error recovery and frees its state on every failure path.
 bool decodePng(const unsigned char* data, size_t len, Decoded* out, std::string* error) {
+    if (!checkPngChunks(data, len, error))
+        return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -101,6 +165,36 @@ void jpegEmitMessage(j_common_ptr cinfo, int level) {
     }
 }
 
+// A Huffman-coded scan spends at least one bit on each 8 x 8 block of every component it carries, so the
+// whole file must hold at least as many bits as the component with the fewest blocks has blocks (an
+// arithmetic-coded file can go below that and is bounded by the pixel cap only).
+bool jpegBytesCanHold(const jpeg_decompress_struct& cinfo, size_t len, std::string* error) {
+    if (cinfo.arith_code || cinfo.num_components <= 0)
+        return true;
+    int maxH = 1, maxV = 1;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        maxH = std::max(maxH, cinfo.comp_info[c].h_samp_factor);
+        maxV = std::max(maxV, cinfo.comp_info[c].v_samp_factor);
+    }
+    unsigned long long fewest = ~0ull;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = cinfo.comp_info[c];
+        unsigned long long w =
+            (static_cast<unsigned long long>(cinfo.image_width) * comp.h_samp_factor + maxH * 8 - 1) /
+            (maxH * 8);
+        unsigned long long h =
+            (static_cast<unsigned long long>(cinfo.image_height) * comp.v_samp_factor + maxV * 8 - 1) /
+            (maxV * 8);
+        fewest = std::min(fewest, w * h);
+    }
+    if (fewest > static_cast<unsigned long long>(len) * 8) {
+        *error = "size " + std::to_string(cinfo.image_width) + "x" + std::to_string(cinfo.image_height) +
+                 " cannot be held by " + std::to_string(len) + " bytes";
+        return false;
+    }
+    return true;
+}
+
 // Nothing with a destructor lives in this frame between setjmp and longjmp: the pixels belong to the
 // caller's `out`, and libjpeg's state is destroyed on both paths.
 bool decodeJpeg(const unsigned char* data, size_t len, Decoded* out, std::string* error) {
@@ -121,7 +215,7 @@ bool decodeJpeg(const unsigned char* data, size_t len, Decoded* out, std::string
     jpeg_read_header(&cinfo, TRUE);
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
-    if (!sizeAllowed(cinfo.image_width, cinfo.image_height, error)) {
+    if (!sizeAllowed(cinfo.image_width, cinfo.image_height, error) || !jpegBytesCanHold(cinfo, len, error)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -93,7 +95,12 @@ struct HttpClient::Job {
     std::vector<std::string> headers;
     int connectTimeout = 0;
     int readTimeout = 0;
+    int transferTimeout = 0;
+    long lowSpeedLimit = 0;
+    int lowSpeedTime = 0;
+    size_t maxBodySize = 0;
     std::string caFile;
+    std::string file;  // receives a 2xx body when not empty
 
     // Result, written by the network thread.
     bool succeeded = false;
@@ -119,6 +126,9 @@ struct HttpClient::Worker {
     curl_off_t lastMoved = 0;
     bool connected = false;
     bool reserved = false;
+    curl_off_t headerBytes = 0;
+    curl_off_t bodyBytes = 0;
+    std::FILE* sink = nullptr;  // the body's ".part" file, once a 2xx body to a file began
 
     Worker() {
         initCurlOnce();
@@ -166,20 +176,59 @@ struct HttpClient::Worker {
         }
     }
 
+    static std::string partFileOf(const Job& job) { return job.file + ".part"; }
+
+    static bool isSuccessStatus(long code) { return code >= 200 && code < 300; }
+
+    // At the first body byte: a 2xx answer to a request with a file goes to the file, anything else to
+    // memory, whose bound is checked against the announced length at once.
+    bool beginBody(Job& job) {
+        reserved = true;
+        long code = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        if (!job.file.empty() && isSuccessStatus(code)) {
+            sink = std::fopen(partFileOf(job).c_str(), "wb");
+            if (!sink) {
+                job.error = "cannot write " + partFileOf(job) + ": " + std::strerror(errno);
+                return false;
+            }
+            return true;
+        }
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK)
+            announced = -1;
+        if (job.maxBodySize > 0 && announced > static_cast<curl_off_t>(job.maxBodySize)) {
+            job.error = StringUtils::format("the body of %lld bytes is over the in-memory limit of %zu bytes",
+                                            static_cast<long long>(announced), job.maxBodySize);
+            return false;
+        }
+        if (announced > 0 && announced <= kMaxReserve)
+            job.body.reserve(static_cast<size_t>(announced));
+        return true;
+    }
+
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Worker*>(user);
         size_t bytes = size * count;
         self->lastActivity = Clock::now();
-        try {
-            std::vector<char>& body = self->current->body;
-            if (!self->reserved) {
-                self->reserved = true;
-                curl_off_t announced = -1;
-                if (curl_easy_getinfo(self->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
-                        CURLE_OK &&
-                    announced > 0 && announced <= kMaxReserve)
-                    body.reserve(static_cast<size_t>(announced));
+        self->bodyBytes += static_cast<curl_off_t>(bytes);
+        Job& job = *self->current;
+        if (!self->reserved && !self->beginBody(job))
+            return 0;  // curl aborts the transfer with a write error
+        if (self->sink) {
+            if (std::fwrite(data, 1, bytes, self->sink) != bytes) {
+                job.error = "cannot write " + partFileOf(job) + ": " + std::strerror(errno);
+                return 0;
             }
+            return bytes;
+        }
+        if (job.maxBodySize > 0 && job.body.size() + bytes > job.maxBodySize) {
+            job.error =
+                StringUtils::format("the body is over the in-memory limit of %zu bytes", job.maxBodySize);
+            return 0;
+        }
+        try {
+            std::vector<char>& body = job.body;
             body.insert(body.end(), data, data + bytes);
         } catch (const std::bad_alloc&) {
             self->current->error = "out of memory while receiving the body";
@@ -192,6 +241,7 @@ struct HttpClient::Worker {
         auto* self = static_cast<Worker*>(user);
         size_t bytes = size * count;
         self->lastActivity = Clock::now();
+        self->headerBytes += static_cast<curl_off_t>(bytes);
         std::vector<char>& header = self->current->header;
         // Keep only the final answer's headers (an interim "100 Continue" comes first).
         if (bytes >= 5 && std::memcmp(data, "HTTP/", 5) == 0)
@@ -244,6 +294,10 @@ struct HttpClient::Worker {
         curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
         if (job.connectTimeout > 0)
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.connectTimeout));
+        if (job.lowSpeedLimit > 0 && job.lowSpeedTime > 0) {
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, job.lowSpeedLimit);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.lowSpeedTime));
+        }
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!job.caFile.empty()) {
@@ -276,6 +330,34 @@ struct HttpClient::Worker {
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
     }
 
+    // A file body is renamed into place when the answer succeeded with a 2xx status (an empty body makes
+    // an empty file); otherwise its partial file goes.
+    void finishFile(Job& job) {
+        if (job.file.empty())
+            return;
+        const std::string part = partFileOf(job);
+        const bool keep = job.succeeded && isSuccessStatus(job.code);
+        if (keep && !sink && !reserved)
+            sink = std::fopen(part.c_str(), "wb");
+        if (sink) {
+            bool written = std::fclose(sink) == 0;
+            sink = nullptr;
+            if (keep && !written) {
+                job.succeeded = false;
+                job.error = "cannot write " + part + ": " + std::strerror(errno);
+            } else if (keep && std::rename(part.c_str(), job.file.c_str()) != 0) {
+                job.succeeded = false;
+                job.error = "cannot move " + part + " into place: " + std::strerror(errno);
+            } else if (keep) {
+                return;
+            }
+            std::remove(part.c_str());
+        } else if (keep) {
+            job.succeeded = false;
+            job.error = "cannot write " + part + ": " + std::strerror(errno);
+        }
+    }
+
     void perform(Job& job) {
         char errorBuffer[CURL_ERROR_SIZE] = {0};
         curl_slist* headerList = nullptr;
@@ -288,12 +370,17 @@ struct HttpClient::Worker {
         reserved = false;
         lastMoved = 0;
         connected = false;
-        lastActivity = Clock::now();
+        headerBytes = 0;
+        bodyBytes = 0;
+        sink = nullptr;
+        const Clock::time_point start = Clock::now();
+        lastActivity = start;
         configure(job, headerList, errorBuffer);
 
         CURLcode result = CURLE_OK;
         bool finished = false;
         bool timedOut = false;
+        bool pastDeadline = false;
         if (!easy || !multi || curl_multi_add_handle(multi, easy) != CURLM_OK) {
             job.error = "could not start the transfer";
         } else {
@@ -322,6 +409,11 @@ struct HttpClient::Worker {
                     timedOut = true;
                     break;
                 }
+                if (job.transferTimeout > 0 &&
+                    Clock::now() - start >= std::chrono::seconds(job.transferTimeout)) {
+                    pastDeadline = true;
+                    break;
+                }
                 curl_multi_poll(multi, nullptr, 0, kPollIntervalMs, nullptr);
             }
             curl_multi_remove_handle(multi, easy);
@@ -337,11 +429,29 @@ struct HttpClient::Worker {
                 job.error = "the answer carried no HTTP status";
             }
         } else if (finished) {
-            if (job.error.empty())
+            if (!job.error.empty()) {
+                // our own reason, set by a callback
+            } else if (result == CURLE_OPERATION_TIMEDOUT && connected && job.lowSpeedLimit > 0) {
+                job.error = StringUtils::format("too slow: under %ld bytes/s for %d s (%lld body bytes in)",
+                                                job.lowSpeedLimit, job.lowSpeedTime,
+                                                static_cast<long long>(bodyBytes));
+            } else {
                 job.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+            }
         } else if (timedOut) {
-            job.error = StringUtils::format("read time-out: no data for %d s", job.readTimeout);
+            if (headerBytes == 0)
+                job.error = StringUtils::format("read time-out: no answer for %d s", job.readTimeout);
+            else if (bodyBytes == 0)
+                job.error = StringUtils::format("read time-out: the headers came, then no body for %d s",
+                                                job.readTimeout);
+            else
+                job.error = StringUtils::format("read time-out: no data for %d s after %lld body bytes",
+                                                job.readTimeout, static_cast<long long>(bodyBytes));
+        } else if (pastDeadline) {
+            job.error = StringUtils::format("transfer time-out: not complete after %d s (%lld body bytes in)",
+                                            job.transferTimeout, static_cast<long long>(bodyBytes));
         }
+        finishFile(job);
         if (!job.succeeded) {
             job.code = -1;
             job.body.clear();
@@ -420,7 +530,12 @@ void HttpClient::send(HttpRequest* request) {
     job->headers = request->getHeaders();
     job->connectTimeout = _timeoutForConnect;
     job->readTimeout = _timeoutForRead;
+    job->transferTimeout = _timeoutForTransfer;
+    job->lowSpeedLimit = _lowSpeedLimit;
+    job->lowSpeedTime = _lowSpeedTime;
+    job->maxBodySize = _maxBodySize;
     job->caFile = _sslCaFile;
+    job->file = request->getResponseFile();
 
     if (TraceObserver observer = traceObserver()) {
         TraceEvent event;

@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
+#include <condition_variable>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "korrin2d/base/Log.h"
 #include "korrin2d/files/FileUtils.h"
@@ -32,6 +36,18 @@ const char* const kUpsert =
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 const char* const kDelete = "DELETE FROM defaults WHERE key = ?1";
 const char* const kDumpAll = "SELECT key, type, value FROM defaults ORDER BY key";
+const char* const kDumpFrom = "SELECT key, type, value FROM defaults WHERE key > ?1 ORDER BY key DESC";
+const char* const kDumpBackward = "SELECT key, type, value FROM defaults ORDER BY key DESC";
+
+// How large the write-ahead log grows, in pages, before the background checkpoint copies it into the
+// database (SQLite's own automatic checkpoint uses the same figure, but inside the commit that crosses it).
+constexpr int kCheckpointPages = 1000;
+// A log this long means the background checkpoint cannot keep up with a burst of sets (it only completes
+// when it catches up with the writer): the set that crosses it checkpoints itself, as a bound.
+constexpr int kCheckpointPagesAtMost = 10000;
+constexpr int kCheckpointPauseMs = 100;
+// After a complete checkpoint the log file is cut back to this size when it restarts.
+constexpr int kLogSizeLimit = kCheckpointPages * 4096;
 
 std::mutex& instanceMutex() {
     static std::mutex m;
@@ -69,28 +85,63 @@ std::string shortestText(Real v) {
     return std::string(buf, res.ptr);
 }
 
-// Opens `path` read-only and checks that it is a whole SQLite database whose "defaults" table (if any) has
-// our columns. Read-only, so a damaged file is never written to by the check itself.
+uint32_t bigEndian(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// The database header alone: the signature, a valid page size, the fixed payload fractions, and a file
+// long enough for every page the header counts (when that count is current). An empty file is a new store.
+bool hasSoundHeader(const std::string& path, std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    unsigned char header[100];
+    size_t got = std::fread(header, 1, sizeof header, file);
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    std::fclose(file);
+    if (size == 0)
+        return true;
+    if (got < sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0) {
+        *error = "file is not a database";
+        return false;
+    }
+    uint32_t pageSize = bigEndian(header + 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 || header[21] != 64 ||
+        header[22] != 32 || header[23] != 32) {
+        *error = "database header is malformed";
+        return false;
+    }
+    uint32_t pages = bigEndian(header + 28, 4);
+    bool countCurrent = bigEndian(header + 92, 4) == bigEndian(header + 24, 4);
+    if (countCurrent &&
+        static_cast<unsigned long long>(size) < static_cast<unsigned long long>(pages) * pageSize) {
+        *error = "database file is truncated (" + std::to_string(size) + " bytes for " +
+                 std::to_string(pages) + " pages of " + std::to_string(pageSize) + ")";
+        return false;
+    }
+    return true;
+}
+
+// Checks the header, then opens `path` read-only and checks that its "defaults" table (if any) has our
+// columns. Read-only, so a damaged file is never written to by the check itself. The pages themselves are
+// not walked: damage there surfaces as a corruption error when it is used.
 bool isReadableStore(const std::string& path, std::string* error) {
+    if (!hasSoundHeader(path, error))
+        return false;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     bool ok = rc == SQLITE_OK;
     if (!ok)
         *error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_stmt* stmt = nullptr;
-    if (ok) {
-        ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) == SQLITE_OK &&
-             sqlite3_step(stmt) == SQLITE_ROW;
-        const unsigned char* text = ok ? sqlite3_column_text(stmt, 0) : nullptr;
-        if (ok && (!text || std::strcmp(reinterpret_cast<const char*>(text), "ok") != 0)) {
-            *error = text ? reinterpret_cast<const char*>(text) : "integrity check failed";
-            ok = false;
-        } else if (!ok) {
-            *error = sqlite3_errmsg(db);
-        }
-        sqlite3_finalize(stmt);
-        stmt = nullptr;
-    }
     if (ok) {
         ok = sqlite3_prepare_v2(
                  db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'defaults'", -1,
@@ -118,6 +169,82 @@ const char* kindName(int kind) {
 }
 
 }  // namespace
+
+// The background checkpoint: a thread with its own connection to the store, woken when the log has grown
+// past kCheckpointPages. A passive checkpoint never blocks the writer, and the log restarts from its
+// beginning at the first commit after a complete one. Its connection never checkpoints on close, so a store
+// set aside is left as it was; the writer's connection does that on a normal close.
+struct UserDefault::Checkpointer {
+    explicit Checkpointer(std::string storePath) : path(std::move(storePath)), thread([this] { run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    // Called by every commit while the log is long: only the first call of a round wakes the thread.
+    void request() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (wanted)
+                return;
+            wanted = true;
+        }
+        wake.notify_one();
+    }
+
+    static int onCommit(void* user, sqlite3* db, const char* name, int pages) {
+        if (pages >= kCheckpointPagesAtMost)
+            sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        else if (pages >= kCheckpointPages)
+            static_cast<Checkpointer*>(user)->request();
+        return SQLITE_OK;
+    }
+
+    void run() {
+        sqlite3* db = nullptr;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return quit || wanted; });
+                if (quit)
+                    break;
+                wanted = false;
+            }
+            if (!db) {
+                if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                    log("UserDefault::checkpoint cannot open %s: %s", path.c_str(),
+                        db ? sqlite3_errmsg(db) : "out of memory");
+                    sqlite3_close(db);
+                    db = nullptr;
+                    continue;
+                }
+                sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                // A connection finds the log only once it has read the database: until then a checkpoint
+                // through it does nothing.
+                sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+            }
+            int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+                log("UserDefault::checkpoint failed: %s", sqlite3_errmsg(db));
+            // A pause between checkpoints: during a burst of sets back-to-back checkpoints only keep the disk
+            // busy under the writer.
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait_for(lock, std::chrono::milliseconds(kCheckpointPauseMs), [this] { return quit; });
+        }
+        sqlite3_close(db);
+    }
+
+    const std::string path;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool wanted = false;
+    bool quit = false;
+    std::thread thread;
+};
 
 UserDefault* UserDefault::getInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex());
@@ -151,19 +278,107 @@ UserDefault::~UserDefault() {
 void UserDefault::openLocked() {
     _path = FileUtils::getInstance()->getWritablePath() + kStoreFileName;
     std::string error;
-    if (pathExists(_path) && !isReadableStore(_path, &error))
-        setAsideLocked(error);
+    if (pathExists(_path) && !isReadableStore(_path, &error)) {
+        startFreshLocked(error);
+        return;
+    }
     if (openAtLocked(_path, &error))
         return;
     if (pathExists(_path)) {
-        setAsideLocked(error);
-        if (openAtLocked(_path, &error))
-            return;
+        startFreshLocked(error);
+        return;
     }
     log("UserDefault::open cannot open %s (%s); values are kept in memory for this run", _path.c_str(),
         error.c_str());
     if (!openAtLocked(kMemoryStore, &error))
         log("UserDefault::open cannot open an in-memory store either (%s)", error.c_str());
+}
+
+// Closes the damaged store without touching it, sets it aside, opens a fresh one and copies into it every
+// row that can still be read; one log line tells it all.
+void UserDefault::startFreshLocked(const std::string& reason) {
+    closeLocked(false);
+    const std::string aside = setAsideLocked(reason);
+    std::string error;
+    const bool opened = openAtLocked(_path, &error);
+    if (!aside.empty()) {
+        const std::string salvaged = opened ? salvageLocked(aside) : std::string();
+        log("UserDefault::open store %s cannot be read (%s); kept as %s, starting a fresh store%s",
+            _path.c_str(), reason.c_str(), aside.c_str(), salvaged.c_str());
+    }
+    if (opened)
+        return;
+    log("UserDefault::open cannot open %s (%s); values are kept in memory for this run", _path.c_str(),
+        error.c_str());
+    if (!openAtLocked(kMemoryStore, &error))
+        log("UserDefault::open cannot open an in-memory store either (%s)", error.c_str());
+}
+
+// Reads the set-aside store front to back until the first unreadable page, then back to front down to it,
+// copying each row into the fresh store in one transaction. Returns the log line's ending.
+std::string UserDefault::salvageLocked(const std::string& aside) {
+    sqlite3* old = nullptr;
+    if (sqlite3_open_v2(aside.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(old);
+        return "; nothing in it could be read";
+    }
+    long saved = 0;
+    auto copyRows = [&](sqlite3_stmt* stmt, std::string* lastKey) {
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const unsigned char* key = sqlite3_column_text(stmt, 0);
+            const unsigned char* type = sqlite3_column_text(stmt, 1);
+            if (!key || !type)
+                continue;
+            sqlite3_bind_text(_upsert, 1, reinterpret_cast<const char*>(key), sqlite3_column_bytes(stmt, 0),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(_upsert, 2, reinterpret_cast<const char*>(type), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_value(_upsert, 3, sqlite3_column_value(stmt, 2));
+            if (sqlite3_step(_upsert) == SQLITE_DONE)
+                ++saved;
+            sqlite3_reset(_upsert);
+            sqlite3_clear_bindings(_upsert);
+            lastKey->assign(reinterpret_cast<const char*>(key),
+                            static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        }
+        return rc == SQLITE_DONE;
+    };
+    sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr);
+    std::string forwardLast, backwardLast;
+    bool complete = false;
+    bool readable = false;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(old, kDumpAll, -1, &stmt, nullptr) == SQLITE_OK) {
+        readable = true;
+        complete = copyRows(stmt, &forwardLast);
+    }
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    if (readable && !complete) {
+        const bool from = !forwardLast.empty();
+        if (sqlite3_prepare_v2(old, from ? kDumpFrom : kDumpBackward, -1, &stmt, nullptr) == SQLITE_OK) {
+            if (from)
+                sqlite3_bind_text(stmt, 1, forwardLast.data(), static_cast<int>(forwardLast.size()),
+                                  SQLITE_STATIC);
+            copyRows(stmt, &backwardLast);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(old);
+    _dirty = saved > 0;
+
+    std::string text = "; " + std::to_string(saved) + " row(s) saved from it, ";
+    if (!readable)
+        return "; nothing in it could be read";
+    if (complete)
+        return text + "none lost";
+    std::string lost = "the unreadable row(s)";
+    if (!forwardLast.empty())
+        lost += " after \"" + forwardLast + "\"";
+    if (!backwardLast.empty())
+        lost += std::string(forwardLast.empty() ? "" : " and") + " before \"" + backwardLast + "\"";
+    return text + lost + " lost";
 }
 
 bool UserDefault::openAtLocked(const std::string& path, std::string* error) {
@@ -189,6 +404,14 @@ bool UserDefault::openAtLocked(const std::string& path, std::string* error) {
         closeLocked(false);
         return false;
     }
+    if (path != kMemoryStore) {
+        // Checkpoints leave the commit path: see Checkpointer.
+        sqlite3_exec(_db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+        sqlite3_exec(_db, ("PRAGMA journal_size_limit = " + std::to_string(kLogSizeLimit)).c_str(), nullptr,
+                     nullptr, nullptr);
+        _checkpointer.reset(new Checkpointer(path));
+        sqlite3_wal_hook(_db, &Checkpointer::onCommit, _checkpointer.get());
+    }
     _openPath = path;
     _dirty = false;
     _flushCount = 0;
@@ -196,6 +419,9 @@ bool UserDefault::openAtLocked(const std::string& path, std::string* error) {
 }
 
 void UserDefault::closeLocked(bool checkpoint) {
+    if (_db)
+        sqlite3_wal_hook(_db, nullptr, nullptr);
+    _checkpointer.reset();  // its connection closes first, so that ours is the last (and checkpoints)
     sqlite3_finalize(_select);
     sqlite3_finalize(_upsert);
     sqlite3_finalize(_delete);
@@ -210,7 +436,7 @@ void UserDefault::closeLocked(bool checkpoint) {
     _openPath.clear();
 }
 
-void UserDefault::setAsideLocked(const std::string& reason) {
+std::string UserDefault::setAsideLocked(const std::string& reason) {
     std::string aside;
     for (int n = 1;; ++n) {
         aside = _path + ".corrupt-" + std::to_string(n);
@@ -220,15 +446,14 @@ void UserDefault::setAsideLocked(const std::string& reason) {
     if (::rename(_path.c_str(), aside.c_str()) != 0) {
         log("UserDefault::open store %s cannot be read (%s) and cannot be moved aside: %s", _path.c_str(),
             reason.c_str(), std::strerror(errno));
-        return;
+        return std::string();
     }
     // The log belongs to the damaged file: it goes with it, so that it is never replayed into the new store.
     std::string wal = _path + "-wal";
     if (pathExists(wal))
         ::rename(wal.c_str(), (aside + "-wal").c_str());
     ::unlink((_path + "-shm").c_str());
-    log("UserDefault::open store %s cannot be read (%s); kept as %s, starting a fresh store", _path.c_str(),
-        reason.c_str(), aside.c_str());
+    return aside;
 }
 
 bool UserDefault::recoverIfCorruptLocked(int rc, const char* operation) {
@@ -238,16 +463,8 @@ bool UserDefault::recoverIfCorruptLocked(int rc, const char* operation) {
     if (_openPath == kMemoryStore)
         return false;
     std::string reason = std::string(operation) + ": " + sqlite3_errmsg(_db);
-    closeLocked(false);
-    setAsideLocked(reason);
-    std::string error;
-    if (!openAtLocked(_path, &error)) {
-        log("UserDefault::open cannot open %s (%s); values are kept in memory for this run", _path.c_str(),
-            error.c_str());
-        if (!openAtLocked(kMemoryStore, &error))
-            return false;
-    }
-    return true;
+    startFreshLocked(reason);
+    return _db != nullptr;
 }
 
 // --- reading and writing -------------------------------------------------------------------------------
@@ -287,8 +504,19 @@ void UserDefault::decodeRow(sqlite3_stmt* stmt, int typeColumn, Stored* out) {
 }
 
 bool UserDefault::readLocked(const std::string& key, Stored* out) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool found = false;
+        if (readOnceLocked(key, out, &found))
+            return found;
+    }
+    return false;
+}
+
+// False when the read met a damaged store (which is then replaced by a fresh one holding what was saved).
+bool UserDefault::readOnceLocked(const std::string& key, Stored* out, bool* foundOut) {
+    *foundOut = false;
     if (!_select)
-        return false;
+        return true;
     sqlite3_bind_text(_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(_select);
     bool found = rc == SQLITE_ROW;
@@ -299,9 +527,10 @@ bool UserDefault::readLocked(const std::string& key, Stored* out) {
     }
     sqlite3_reset(_select);
     sqlite3_clear_bindings(_select);
+    *foundOut = found;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        recoverIfCorruptLocked(rc, "read");
-    return found;
+        return !recoverIfCorruptLocked(rc, "read");
+    return true;
 }
 
 void UserDefault::writeLocked(const char* operation, const std::string& key, const Stored& value) {

@@ -3,8 +3,13 @@
 // before making a texture.
 //
 // A missing, truncated or undecodable picture makes init return false with a log line; it never crashes.
-// Pictures wider or higher than kMaxSide, or larger than kMaxBytes decoded, are refused the same way, so a
-// hostile header cannot make us allocate without bound.
+// A hostile header cannot make us allocate without bound; refused the same way, before any pixel memory is
+// taken, are:
+//   - pictures wider or higher than kMaxSide (4096: the largest picture a phone screen needs), or larger
+//     than kMaxBytes decoded;
+//   - a PNG chunk that declares more bytes than the file has left;
+//   - a declared size that the compressed bytes cannot hold: deflate expands at most 1032 times, and a
+//     Huffman-coded JPEG spends at least one bit on every 8 x 8 block of each component it carries.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +24,8 @@ class Image : public Ref {
 public:
     enum class Format { UNKNOWN, PNG, JPG, RAW_DATA };
 
-    static constexpr int kMaxSide = 16384;
-    static constexpr size_t kMaxBytes = 256u * 1024u * 1024u;
+    static constexpr int kMaxSide = 4096;
+    static constexpr size_t kMaxBytes = size_t(kMaxSide) * size_t(kMaxSide) * 4u;
 
     Image();
     ~Image() override;

@@ -9,6 +9,13 @@
 // - Connect time-out (default 30 s): bounds reaching the peer, TLS handshake included.
 // - Read time-out (default 60 s): bounds each wait for data once connected. A transfer fails when nothing
 //   arrives (and nothing is sent) for that long; a long transfer that keeps moving is not cut.
+// - Transfer time-out (default 900 s): bounds a whole request, from its start to the last body byte.
+// - Minimum rate (default 1,024 bytes/s over 30 s, libcurl's low-speed limit): a transfer slower than that
+//   for that long fails, however steadily it trickles.
+//   The defaults let a 50 MB pack through on a 1 Mbit/s link (about 7 minutes) with room to spare.
+// - Largest in-memory body (default 16 MiB; the lists and configurations fetched are a few KB): a longer
+//   body fails the request. A body written to a file (HttpRequest::setResponseFile) has no such bound.
+// A request past any bound fails once, with a message saying which bound ran out, and the next one starts.
 // - TLS peers are verified against the system CA store; setSslCaFile() adds one more CA file.
 // Only http and https URLs are accepted, and redirects are not followed (a 3xx is an answer like any other).
 #pragma once
@@ -26,6 +33,10 @@ class HttpClient {
 public:
     static constexpr int kDefaultTimeoutForConnect = 30;
     static constexpr int kDefaultTimeoutForRead = 60;
+    static constexpr int kDefaultTimeoutForTransfer = 900;
+    static constexpr long kDefaultLowSpeedLimit = 1024;
+    static constexpr int kDefaultLowSpeedTime = 30;
+    static constexpr size_t kDefaultMaxBodySize = size_t(16) << 20;
 
     // The instance, made (and its network thread started) on first use.
     static HttpClient* getInstance();
@@ -50,6 +61,20 @@ public:
     int getTimeoutForConnect() const { return _timeoutForConnect; }
     void setTimeoutForRead(int seconds) { _timeoutForRead = seconds; }
     int getTimeoutForRead() const { return _timeoutForRead; }
+    // Transfer time-out in seconds, for requests sent after the call; 0 or less means none.
+    void setTimeoutForTransfer(int seconds) { _timeoutForTransfer = seconds; }
+    int getTimeoutForTransfer() const { return _timeoutForTransfer; }
+    // Minimum rate: fewer than `bytesPerSecond` bytes a second for `seconds` seconds fails the request; a
+    // rate or a time of 0 or less turns it off.
+    void setLowSpeedLimit(long bytesPerSecond, int seconds) {
+        _lowSpeedLimit = bytesPerSecond;
+        _lowSpeedTime = seconds;
+    }
+    long getLowSpeedLimit() const { return _lowSpeedLimit; }
+    int getLowSpeedTime() const { return _lowSpeedTime; }
+    // Largest body kept in memory, in bytes; 0 means no bound.
+    void setMaxBodySize(size_t bytes) { _maxBodySize = bytes; }
+    size_t getMaxBodySize() const { return _maxBodySize; }
     // A PEM file of CA certificates trusted besides the system store; empty for none.
     void setSslCaFile(const std::string& path) { _sslCaFile = path; }
     const std::string& getSslCaFile() const { return _sslCaFile; }
@@ -88,6 +113,10 @@ private:
     size_t _pendingCount = 0;  // sent and not yet delivered; main thread only
     int _timeoutForConnect = kDefaultTimeoutForConnect;
     int _timeoutForRead = kDefaultTimeoutForRead;
+    int _timeoutForTransfer = kDefaultTimeoutForTransfer;
+    long _lowSpeedLimit = kDefaultLowSpeedLimit;
+    int _lowSpeedTime = kDefaultLowSpeedTime;
+    size_t _maxBodySize = kDefaultMaxBodySize;
     std::string _sslCaFile;
 };
 

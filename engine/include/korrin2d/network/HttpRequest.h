@@ -46,6 +46,13 @@ public:
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
     const std::vector<std::string>& getHeaders() const { return _headers; }
 
+    // A file to receive the body of a 2xx answer as it arrives, instead of memory (large downloads). The
+    // body is written to "<path>.part" and renamed to `path` once the transfer completed; on any failure
+    // the partial file is removed and a file already at `path` is left as it was. An answer of another
+    // status keeps its body in memory, as without a file. Empty (the default) for an in-memory body.
+    void setResponseFile(const std::string& path) { _responseFile = path; }
+    const std::string& getResponseFile() const { return _responseFile; }
+
     void setTag(const std::string& tag) { _tag = tag; }
     const char* getTag() const { return _tag.c_str(); }
 
@@ -62,6 +69,7 @@ private:
     std::vector<char> _requestData;
     std::vector<std::string> _headers;
     std::string _tag;
+    std::string _responseFile;
     Ref* _target = nullptr;  // not retained by the request itself; HttpClient::send() retains it
     SEL_HttpResponse _selector = nullptr;
     ResponseCallback _callback;

@@ -5,12 +5,17 @@
 // NORMAL): it survives a crash of the process at any instant, and a key is always at its old or its new
 // value, never torn. A power cut can at worst lose the latest sets, never tear them; flush() checkpoints the
 // log into the database and syncs it, so what was set before a flush also survives a power cut. flush() is
-// cheap when nothing was set since the last one.
+// cheap when nothing was set since the last one. Sets never checkpoint themselves: once the log has grown
+// by about a thousand pages a background thread (with a connection of its own) copies it into the
+// database, so no set waits for a disk sync.
 //
-// A store file that cannot be read (not a database, corrupt, truncated, foreign schema) is renamed to
-// "UserDefault.sqlite.corrupt-<n>" (its log file beside it), never overwritten, and a fresh store is
-// started; the log line begins "UserDefault::". If no store can be opened at all, values are kept in memory
-// for the rest of the run (logged).
+// Opening checks the file's header (signature, page size, the file holding every page the header counts)
+// and the table's shape, not every page: damage deeper in the file shows as an SQLite corruption error when
+// it is read or written. A store file that cannot be read either way (not a database, corrupt, truncated,
+// foreign schema) is renamed to "UserDefault.sqlite.corrupt-<n>" (its log file beside it), never
+// overwritten, and a fresh store is started holding every row that could still be read from the damaged
+// one; one log line beginning "UserDefault::" says so, with how many rows were saved and what was lost. If
+// no store can be opened at all, values are kept in memory for the rest of the run (logged).
 //
 // Types: each value keeps the type it was set with, and reads convert leniently:
 //   - absent key: the caller's default, always; a present key never gives the default;
@@ -25,6 +30,7 @@
 // Thread-safe: one mutex around the store (meant for the main thread; other threads do no harm).
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -86,14 +92,20 @@ private:
     void openLocked();
     bool openAtLocked(const std::string& path, std::string* error);
     void closeLocked(bool checkpoint);
-    void setAsideLocked(const std::string& reason);
+    std::string setAsideLocked(const std::string& reason);
+    void startFreshLocked(const std::string& reason);
+    std::string salvageLocked(const std::string& aside);
     bool recoverIfCorruptLocked(int rc, const char* operation);
     bool readLocked(const std::string& key, Stored* out);
+    bool readOnceLocked(const std::string& key, Stored* out, bool* found);
     void writeLocked(const char* operation, const std::string& key, const Stored& value);
     static void decodeRow(sqlite3_stmt* stmt, int typeColumn, Stored* out);
     static std::string textOf(const Stored& value);
 
+    struct Checkpointer;
+
     mutable std::mutex _mutex;
+    std::unique_ptr<Checkpointer> _checkpointer;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
