@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kTrimChars = "; \t\v\r\n\"'";
 constexpr long kStatusOk = 200;
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
 
 // Passes the reader's events on to the document and refuses to go deeper than AppConfig::kMaxDepth.
 class BoundedHandler {
@@ -130,6 +130,12 @@ _e_AppConfigResult_ AppConfig::acceptText(const std::string& body) {
     const std::string text = trim(body, kTrimChars);
     if (text.find('\0') != std::string::npos) {
         korrin2d::log("AppConfig::acceptText invalid: NUL byte in the text");
+        return APP_CONFIG_RESULT_INVALID_DATA;
+    }
+    // Checked here, before the parser sees the text: the JSON library's own check reads past the end of
+    // a sequence cut short at the end of the text.
+    if (!isValidUtf8(text)) {
+        korrin2d::log("AppConfig::acceptText invalid: the text is not UTF-8");
         return APP_CONFIG_RESULT_INVALID_DATA;
     }
 

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The last year a time-service answer may name; later years are not this era and overflow nothing here.
+constexpr int kLastYear = 9999;
+
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -89,7 +92,10 @@ void parseTimeText(const std::string& text, __time_st& out) {
 bool isTimeText(const std::string& text) {
     __time_st fields;
     parseTimeText(text, fields);
-    return fields.month >= 1 && fields.day >= 1 && fields.day <= 31 && fields.year >= 2000;
+    // A clock time and a year of this era: out-of-range fields would be carried into a calendar the
+    // conversions cannot hold.
+    return fields.month >= 1 && fields.day >= 1 && fields.day <= 31 && fields.year >= 2000 &&
+           fields.year <= kLastYear && fields.hour <= 23 && fields.minute <= 59 && fields.second <= 60;
 }
 
 __time_st parseTimeSt(const std::string& text) {
@@ -141,7 +147,7 @@ int countDaysDiff(const __time_st& from, const __time_st& to) {
 
 __time_st toTimeSt(const std::tm& t) {
     __time_st out;
-    out.year = t.tm_year + 1900;
+    out.year = t.tm_year > INT_MAX - 1900 ? INT_MAX : t.tm_year + 1900;
     out.month = t.tm_mon + 1;
     out.day = t.tm_mday;
     out.hour = t.tm_hour;

@@ -57,6 +57,45 @@ std::string replace(std::string text, std::string from, std::string to) {
     return text;
 }
 
+bool isValidUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        int tail = 0;
+        unsigned char low = 0x80, high = 0xBF;  // allowed range of the first continuation byte
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            tail = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            tail = 2;
+            if (lead == 0xE0)
+                low = 0xA0;  // no overlong form
+            if (lead == 0xED)
+                high = 0x9F;  // no surrogate
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            tail = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F;  // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p <= tail)
+            return false;
+        if (p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= tail; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        p += tail + 1;
+    }
+    return true;
+}
+
 int utf8_char_len(unsigned char lead) {
     if (lead < 0x80) {
         return 1;

@@ -27,6 +27,9 @@ std::string replace(std::string text, std::string from, std::string to);
 // Byte length of the UTF-8 character whose lead byte is `lead`: 1 below 0x80, 2 up to 0xDF, 3 up to 0xEF,
 // else 4.
 int utf8_char_len(unsigned char lead);
+// Whether the bytes are well-formed UTF-8: no stray continuation byte, no sequence cut short, no overlong
+// form, no surrogate, nothing above U+10FFFF.
+bool isValidUtf8(const std::string& text);
 // Number of UTF-8 characters; a sequence cut short at the end counts as one.
 int str_len_m(const std::string& text);
 // The first n UTF-8 characters (n <= 0: the whole text); a sequence cut short at the end gives the bytes

@@ -299,6 +299,12 @@ TEST_F(AppConfigTest, JudgesBodies) {
         {nested65, APP_CONFIG_RESULT_INVALID_DATA},
         {std::string("{\"a\":1}\0{", 9), APP_CONFIG_RESULT_INVALID_DATA},
         {"{\"a\":\"\xff\"}", APP_CONFIG_RESULT_INVALID_DATA},
+        // A UTF-8 sequence cut short by the end of the text (a fuzzed body read past its end before).
+        {"{\"ad\":{\"@rt\":{\"w\xf2", APP_CONFIG_RESULT_INVALID_DATA},
+        {"{\"a\":\"\xe3\x81", APP_CONFIG_RESULT_INVALID_DATA},
+        {"{\"a\":\"\xc0\xaf\"}", APP_CONFIG_RESULT_INVALID_DATA},
+        {"{\"a\":\"\xed\xa0\x80\"}", APP_CONFIG_RESULT_INVALID_DATA},
+        {"{\"a\":\"\xe3\x81\x82\xf0\x9f\x98\x80\"}", APP_CONFIG_RESULT_OK},
         {"<html><body><h1>404 Not Found</h1></body></html>", APP_CONFIG_RESULT_INVALID_DATA},
     };
     int i = 0;

@@ -6,6 +6,7 @@
 
 #include "TimeTestWorld.h"
 #include "core/NtpManager.h"
+#include "korrin2d/files/FileUtils.h"
 #include "korrin2d/platform/Device.h"
 
 namespace {
@@ -58,6 +59,12 @@ TEST_F(TimeUtilsTest, OnlyATextWithMonthDayAndYearIsATimeText) {
     EXPECT_FALSE(isTimeText("Mon Dec 0 09:00:00 2026 JST"));
     EXPECT_FALSE(isTimeText("Mon Dec 21 09:00:00 1999 JST"));
     EXPECT_FALSE(isTimeText(""));
+    // Fields no clock or calendar of this era holds.
+    EXPECT_FALSE(isTimeText("Mon Dec 21 24:00:00 2026 JST"));
+    EXPECT_FALSE(isTimeText("Mon Dec 21 09:60:00 2026 JST"));
+    EXPECT_FALSE(isTimeText("Mon Dec 21 09:00:61 2026 JST"));
+    EXPECT_FALSE(isTimeText("Mon Dec 21 09:00:00 10000 JST"));
+    EXPECT_TRUE(isTimeText("Thu Dec 31 23:59:60 9999 JST"));
 }
 
 TEST_F(TimeUtilsTest, ParseTimeStGivesTheDeviceLocalTimeOfTheJapanInstant) {
@@ -144,4 +151,13 @@ TEST_F(TimeUtilsTest, CountDaysDiffAgreesWithTheCalendarOverYears) {
             ASSERT_EQ(countDaysDiff(from, to), static_cast<int>((b - a) / 86400)) << from << " -> " << to;
         }
     }
+}
+
+// A fuzzed answer whose hour and year overflowed the calendar conversion.
+TEST_F(TimeUtilsTest, AnAnswerWithFieldsPastTheCalendarIsNoTimeText) {
+    const std::string body = korrin2d::FileUtils::getInstance()->getStringFromFile(
+        std::string(SORELUNE_SOURCE_DIR) + "/tests/core/data/timetext_year_overflow.bin");
+    ASSERT_FALSE(body.empty());
+    EXPECT_FALSE(isTimeText(body));
+    parseTimeSt(body);  // defined for any text, even one that is no time text
 }

@@ -132,3 +132,28 @@ TEST(Utility, ComparesEcpmRecords) {
 }
 
 }  // namespace
+
+TEST(Utility, IsValidUtf8AcceptsWellFormedTextOnly) {
+    struct Case {
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain ascii", true},
+        {"\xe3\x81\x82\xe3\x81\x84", true},  // two 3-byte characters
+        {"\xf0\x9f\x98\x80", true},          // a 4-byte character
+        {"\xf4\x8f\xbf\xbf", true},          // U+10FFFF
+        {"\x80", false},                     // a stray continuation byte
+        {"\xe3\x81", false},                 // cut short at the end
+        {"\xf2", false},
+        {"\xc0\xaf", false},  // overlong
+        {"\xe0\x80\xaf", false},
+        {"\xed\xa0\x80", false},      // a surrogate
+        {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xf8\x88\x80\x80\x80", false},
+        {"a\xe3\x41\x82", false},  // a bad continuation byte
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isValidUtf8(c.text), c.valid) << testing::PrintToString(c.text);
+}
