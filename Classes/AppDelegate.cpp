@@ -69,7 +69,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     store->setIntegerForKey(kLoginTimeCount, store->getIntegerForKey(kInstallState, 0) != 0 ? 1 : 0);
 
     korrin2d::Scene* splash = SplashScene::scene();
-    CommonBridge::registerFlags();
+    CommonBridge::keepFlagsForProcess();
     CommonBridge::isBackground = false;
     updateLocalPush();
     director->runWithScene(splash);
@@ -77,7 +77,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    CommonBridge::registerFlags();
+    CommonBridge::keepFlagsForProcess();
     CommonBridge::isBackground = true;
     korrin2d::Director::getInstance()->stopAnimation();
     AudioManager::getInstance()->pauseBGM();
@@ -88,7 +88,7 @@ void AppDelegate::applicationWillEnterForeground() {
         korrin2d::log("AppDelegate::applicationWillEnterForeground not in the background");
         return;
     }
-    CommonBridge::registerFlags();
+    CommonBridge::keepFlagsForProcess();
     CommonBridge::isBackground = false;
     korrin2d::Director::getInstance()->startAnimation();
     korrin2d::log("AppDelegate::applicationWillEnterForeground startAnimation");

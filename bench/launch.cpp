@@ -10,6 +10,7 @@
 #include "korrin2d/base/Log.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/GLView.h"
+#include "korrin2d/files/FileUtils.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "scenes/SplashScene.h"
 
@@ -34,6 +35,11 @@ void BM_LaunchToSplashFrame(benchmark::State& state) {
         StartupWorld::resetProcess();
         korrin2d::UserDefault::destroyInstance();
         korrin2d::AutoreleasePool::getInstance()->clear();
+        korrin2d::FileUtils* files = korrin2d::FileUtils::getInstance();
+        files->setResourceRoot(world.harness.resourceRoot());
+        files->setWritablePath(world.harness.writablePath());
+        world.putDeviceAt(world.epochSeconds(), 9 * 3600);
+        world.installJava();
         korrin2d::Director::getInstance()->setOpenGLView(
             korrin2d::GLView::createWithFrameSize("Velnari Game", korrin2d::Size(1080, 1920)));
         state.ResumeTiming();

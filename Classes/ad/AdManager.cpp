@@ -7,6 +7,7 @@
 #include "korrin2d/director/Director.h"
 #include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 
 AdManager* AdManager::s_instance = nullptr;
 
@@ -30,6 +31,7 @@ AdManager* AdManager::getInstance() {
             return nullptr;
         }
         s_instance = made;
+        korrin2d::ProcessState::registerTeardownOnce("AdManager", [] { AdManager::destroyInstance(); });
     }
     return s_instance;
 }

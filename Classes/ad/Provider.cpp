@@ -96,6 +96,9 @@ void linkAdNatives();
 
 Provider::Provider() {
     linkAdNatives();
+    // The readiness table is made first, so that a process restart tears it down after this provider has
+    // stopped the workers that write it.
+    Tools::Singleton<Status>::shared();
 }
 
 Provider::~Provider() {

@@ -31,6 +31,8 @@ class Provider : public Tools::Singleton<Provider> {
 public:
     virtual ~Provider();
 
+    static constexpr const char* kProcessStateName = "Ad::Provider";
+
     bool initialize(unsigned int queueSize);
     bool isInitialized() const { return initialized.load(); }
 

@@ -16,6 +16,8 @@ class Status : public Tools::Singleton<Status> {
 public:
     virtual ~Status() = default;
 
+    static constexpr const char* kProcessStateName = "Ad::Status";
+
     // False for a type outside 0-6 ("invalid type.") or a status outside 0-4 ("invalid status.").
     bool update(AdType type, AdStatus status);
     // Unknown for a type outside 0-6.

@@ -13,6 +13,7 @@
 #include "korrin2d/network/HttpRequest.h"
 #include "korrin2d/network/HttpResponse.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ AppConfig* AppConfig::s_instance = nullptr;
 AppConfig* AppConfig::getInstance() {
     if (s_instance == nullptr) {
         s_instance = new AppConfig();
+        korrin2d::ProcessState::registerTeardownOnce("AppConfig", [] { AppConfig::destroyInstance(); });
     }
     return s_instance;
 }
@@ -76,7 +78,7 @@ void AppConfig::destroyInstance() {
     if (s_instance != nullptr) {
         AppConfig* gone = s_instance;
         s_instance = nullptr;
-        gone->m_callback = nullptr;
+        gone->m_callback.reset();
         gone->release();
     }
 }
@@ -100,7 +102,7 @@ std::string AppConfig::getConfigUrl() {
 }
 
 void AppConfig::requestAppConfig(AppConfigResultCallBack* cb) {
-    m_callback = cb;
+    m_callback.set(cb);
     korrin2d::HttpRequest* request = korrin2d::HttpRequest::create();
     request->setRequestType(korrin2d::HttpRequest::Type::GET);
     request->setUrl(getConfigUrl());
@@ -121,8 +123,8 @@ void AppConfig::callback(korrin2d::HttpClient* /*client*/, korrin2d::HttpRespons
         result = acceptText(std::string(data->begin(), data->end()));
     }
     korrin2d::log("AppConfig::callback result=%d", static_cast<int>(result));
-    if (m_callback != nullptr) {
-        m_callback->callback(result);
+    if (AppConfigResultCallBack* receiver = m_callback.get("AppConfig::callback")) {
+        receiver->callback(result);
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include <rapidjson/document.h>
 
+#include "korrin2d/base/WeakReceiver.h"
 #include "korrin2d/scene/Node.h"
 
 namespace korrin2d {
@@ -121,5 +122,6 @@ private:
     static AppConfig* s_instance;
 
     rapidjson::Document m_document;
-    AppConfigResultCallBack* m_callback = nullptr;
+    // A screen passing itself may be freed while the request is in flight.
+    korrin2d::WeakReceiver<AppConfigResultCallBack> m_callback;
 };

@@ -35,7 +35,7 @@ AppConfigErrorPopup* AppConfigErrorPopup::create() {
 
 void AppConfigErrorPopup::setErrorType(_e_AppConfigResult_ type, AppConfigErrorPopupCallBack* cb) {
     m_errorType = type;
-    m_callback = cb;
+    m_callback.set(cb);
 }
 
 int AppConfigErrorPopup::popupHeight() {
@@ -79,8 +79,8 @@ void AppConfigErrorPopup::onRetryButton(korrin2d::Ref* /*sender*/) {
     AudioManager::getInstance()->playSE(SE_OK);
     // The receiver may start a new request or open another popup; this one stays alive until it has closed.
     retain();
-    if (m_callback != nullptr) {
-        m_callback->onRetry();
+    if (AppConfigErrorPopupCallBack* receiver = m_callback.get("AppConfigErrorPopup::onRetryButton")) {
+        receiver->onRetry();
     }
     dismiss();
     release();

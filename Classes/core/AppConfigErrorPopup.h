@@ -5,6 +5,7 @@
 
 #include "core/AppConfig.h"
 #include "core/BasePopup.h"
+#include "korrin2d/base/WeakReceiver.h"
 
 class AppConfigErrorPopup : public BasePopup {
 public:
@@ -32,5 +33,5 @@ private:
     AppConfigErrorPopup() = default;
 
     _e_AppConfigResult_ m_errorType = APP_CONFIG_RESULT_UNEXPECTED;
-    AppConfigErrorPopupCallBack* m_callback = nullptr;
+    korrin2d::WeakReceiver<AppConfigErrorPopupCallBack> m_callback;
 };

@@ -7,6 +7,7 @@
 #include "korrin2d/audio/AudioEngine.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ AudioManager* AudioManager::s_instance = nullptr;
 AudioManager* AudioManager::getInstance() {
     if (s_instance == nullptr) {
         s_instance = new AudioManager();
+        korrin2d::ProcessState::registerTeardownOnce("AudioManager", [] { AudioManager::destroyInstance(); });
         korrin2d::AudioEngine* engine = korrin2d::AudioEngine::getInstance();
         engine->setBackgroundMusicVolume(s_instance->getVolumeBGM());
         engine->setEffectsVolume(s_instance->getVolumeSE());

@@ -33,7 +33,7 @@ bool BasePopup::init() {
         return false;
     }
     korrin2d::Director* director = korrin2d::Director::getInstance();
-    parentNode = nullptr;
+    parentNode.reset();
     winSize = director->getWinSize();
     scale = winSize.width / kDesignWidth;
     keepAdOnExit = false;
@@ -96,8 +96,12 @@ void BasePopup::show() {
     const float raise = withRectangleAD() ? RECTANGLE_AD_RAISE * scale : popupHeightOffset() * scale;
     frame->setPosition(Vec2(winSize.width / 2, winSize.height / 2 + raise));
 
-    if (parentNode != nullptr) {
-        parentNode->addChild(this, PARENT_NODE_Z);
+    if (parentNode.isSet()) {
+        if (korrin2d::Node* parent = parentNode.get()) {
+            parent->addChild(this, PARENT_NODE_Z);
+        } else {
+            korrin2d::log("BasePopup::show dropped: its parent node was freed");
+        }
         return;
     }
     korrin2d::Scene* scene = korrin2d::Director::getInstance()->getRunningScene();

@@ -18,6 +18,7 @@
 // Main thread only.
 #pragma once
 
+#include "korrin2d/base/WeakRef.h"
 #include "korrin2d/math/Math.h"
 #include "korrin2d/scene/Layer.h"
 
@@ -61,7 +62,8 @@ public:
     // The window: the pictures and the content; made by show(), null before.
     korrin2d::Node* frame = nullptr;
     // Where show() attaches the popup; null means the running scene.
-    korrin2d::Node* parentNode = nullptr;
+    // Read when the popup is shown: a parent freed by then gets nothing (the popup is not attached).
+    korrin2d::WeakRef<korrin2d::Node> parentNode;
     bool keepAdOnExit = false;
     // Metrics, in design units times scale, cut to whole numbers.
     int frameWidth = 0;

@@ -6,6 +6,7 @@
 #include "core/Utility.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/files/FileUtils.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ DataTable* DataTable::s_instance = nullptr;
 DataTable* DataTable::getInstance() {
     if (s_instance == nullptr) {
         s_instance = new DataTable();
+        korrin2d::ProcessState::registerTeardownOnce("DataTable", [] { DataTable::destroyInstance(); });
     }
     return s_instance;
 }

@@ -23,7 +23,7 @@ bool FullScreenBasePopup::init() {
         return false;
     }
     korrin2d::Director* director = korrin2d::Director::getInstance();
-    parentNode = nullptr;
+    parentNode.reset();
     enableAdControl = true;
     winSize = director->getWinSize();
     frameWidth = static_cast<int>(winSize.width);
@@ -43,8 +43,12 @@ void FullScreenBasePopup::show() {
     frame->setContentSize(Size(static_cast<float>(frameWidth), static_cast<float>(frameHeight)));
     addChild(frame, FRAME_Z, FRAME_TAG);
 
-    if (parentNode != nullptr) {
-        parentNode->addChild(this, PARENT_NODE_Z);
+    if (parentNode.isSet()) {
+        if (korrin2d::Node* parent = parentNode.get()) {
+            parent->addChild(this, PARENT_NODE_Z);
+        } else {
+            korrin2d::log("FullScreenBasePopup::show dropped: its parent node was freed");
+        }
     } else if (korrin2d::Scene* scene = korrin2d::Director::getInstance()->getRunningScene()) {
         scene->addChild(this, SCENE_Z);
     } else {

@@ -8,6 +8,7 @@
 // Main thread only.
 #pragma once
 
+#include "korrin2d/base/WeakRef.h"
 #include "korrin2d/math/Math.h"
 #include "korrin2d/scene/Layer.h"
 
@@ -39,7 +40,8 @@ public:
     korrin2d::Node* frame = nullptr;
     bool enableAdControl = true;
     // Where show() attaches the popup; null means the running scene.
-    korrin2d::Node* parentNode = nullptr;
+    // Read when the popup is shown: a parent freed by then gets nothing (the popup is not attached).
+    korrin2d::WeakRef<korrin2d::Node> parentNode;
     int frameWidth = 0;
     int frameHeight = 0;
     korrin2d::Size winSize;

@@ -6,6 +6,7 @@
 #include "korrin2d/files/FileUtils.h"
 #include "korrin2d/platform/Device.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ LanguageManager* LanguageManager::s_instance = nullptr;
 LanguageManager* LanguageManager::getInstance() {
     if (s_instance == nullptr) {
         s_instance = new LanguageManager();
+        korrin2d::ProcessState::registerTeardownOnce("LanguageManager",
+                                                     [] { LanguageManager::destroyInstance(); });
         s_instance->load();
     }
     return s_instance;

@@ -7,12 +7,15 @@
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/network/HttpRequest.h"
 #include "korrin2d/network/HttpResponse.h"
+#include "korrin2d/base/ProcessState.h"
 
 NewAppTitleManager* NewAppTitleManager::s_instance = nullptr;
 
 NewAppTitleManager* NewAppTitleManager::getInstance() {
     if (s_instance == nullptr) {
         s_instance = new NewAppTitleManager();
+        korrin2d::ProcessState::registerTeardownOnce("NewAppTitleManager",
+                                                     [] { NewAppTitleManager::destroyInstance(); });
         s_instance->request();
     }
     return s_instance;

@@ -8,6 +8,7 @@
 #include "korrin2d/network/HttpResponse.h"
 #include "korrin2d/platform/Device.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ korrin2d::UserDefault* store() {
 
 int NtpManager::timezone_diff = 540;
 
+void NtpManager::keepTimezoneForProcess() {
+    static korrin2d::ProcessStateOnce once;
+    once.ensure("NtpManager::timezone_diff", [] { timezone_diff = 540; });
+}
+
 void NtpManager::setTimeServiceHost(const std::string& host) {
     std::string bare = host;
     for (const char* scheme : {"https://", "http://"}) {
@@ -51,6 +57,7 @@ const std::string& NtpManager::getTimeServiceHost() {
 
 NtpManager::NtpManager(NtpCallBack* countCallback, NtpNowTimeCallBack* nowTimeCallback)
     : m_countCallback(countCallback), m_nowTimeCallback(nowTimeCallback) {
+    keepTimezoneForProcess();
     init();
     m_urls.push_back("https://" + HostConfig::timeServiceUrl() + kTimePath);
     m_urls.push_back("http://" + HostConfig::timeServiceUrl() + kTimePath);

@@ -50,6 +50,8 @@ class NtpManager : public korrin2d::Node {
 public:
     // The device's offset from UTC in minutes; Japan time until the activity reports the device's.
     static int timezone_diff;
+    // Every writer of timezone_diff calls it first: a process restart puts it back to 540.
+    static void keepTimezoneForProcess();
 
     static constexpr const char* kTimePath = "/cgi-bin/time";
     static constexpr const char* kDefaultTimeServiceHost = "ntp.timeservice.example";

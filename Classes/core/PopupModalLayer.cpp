@@ -146,6 +146,9 @@ bool PopupModalLayer::onTouchBegan(korrin2d::Touch* /*touch*/, korrin2d::Event* 
 
 void PopupModalLayer::setCallBack(PopupObserver* observer) {
     callBack = observer;
+    m_callBackRef = observer != nullptr
+                        ? korrin2d::WeakRef<korrin2d::Ref>(dynamic_cast<korrin2d::Ref*>(observer))
+                        : korrin2d::WeakRef<korrin2d::Ref>();
     // Decided now, while the observer surely lives: a screen or popup passing itself belongs to the node
     // tree, which frees it by reference counting, possibly before this box.
     m_ownsCallBack = observer != nullptr && dynamic_cast<korrin2d::Ref*>(observer) == nullptr;
@@ -155,6 +158,7 @@ void PopupModalLayer::releaseObserver() {
     PopupObserver* observer = callBack;
     const bool owned = m_ownsCallBack;
     callBack = nullptr;
+    m_callBackRef.reset();
     m_ownsCallBack = false;
     if (owned) {
         delete observer;
@@ -357,7 +361,13 @@ void PopupModalLayer::pressed(int button) {
     }
     // The observer may close the box, and so free it and itself; both live until this handler is done.
     retain();
-    if (callBack != nullptr) {
+    if (callBack != nullptr && m_callBackRef.isSet() && m_callBackRef.expired()) {
+        // The screen that observed the box is gone: nothing can take the answer, so the box just closes.
+        korrin2d::log("PopupModalLayer::pressed dropped: its receiver was freed");
+        callBack = nullptr;
+        m_callBackRef.reset();
+        removeFromParentAndCleanup(true);
+    } else if (callBack != nullptr) {
         callBack->onClickButton(this, answer.event);
     } else {
         removeFromParentAndCleanup(true);

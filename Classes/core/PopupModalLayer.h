@@ -15,11 +15,13 @@
 // Observer ownership: an observer made for the box (a plain object made with new) belongs to the box and is
 // deleted with it. An observer that is an engine object (a screen or popup node passing itself) belongs to
 // the node tree and is never deleted by the box; setCallBack(nullptr) detaches an observer without deleting
-// it. Main thread only.
+// it. An observer freed by the node tree before a button is pressed gets no report: the box logs that and
+// closes. Main thread only.
 #pragma once
 
 #include <string>
 
+#include "korrin2d/base/WeakRef.h"
 #include "korrin2d/math/Math.h"
 #include "korrin2d/scene/Layer.h"
 #include "korrin2d/scene/Menu.h"
@@ -146,4 +148,6 @@ private:
     korrin2d::Color3B m_fontColor{139, 53, 22};
     korrin2d::Color3B m_subFontColor{139, 53, 22};
     bool m_ownsCallBack = false;
+    // Set when the observer is a Ref object: it reads null once the node tree has freed it.
+    korrin2d::WeakRef<korrin2d::Ref> m_callBackRef;
 };

@@ -5,6 +5,7 @@
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/network/HttpRequest.h"
 #include "korrin2d/network/HttpResponse.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ ReviewMsgManager* ReviewMsgManager::s_instance = nullptr;
 ReviewMsgManager* ReviewMsgManager::getInstance() {
     if (s_instance == nullptr) {
         s_instance = new ReviewMsgManager();
+        korrin2d::ProcessState::registerTeardownOnce("ReviewMsgManager",
+                                                     [] { ReviewMsgManager::destroyInstance(); });
     }
     return s_instance;
 }

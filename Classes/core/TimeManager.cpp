@@ -6,6 +6,7 @@
 #include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/platform/Device.h"
 #include "korrin2d/scheduler/Scheduler.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ TimeManager* TimeManager::s_instance = nullptr;
 TimeManager* TimeManager::getInstance() {
     if (s_instance == nullptr) {
         s_instance = new TimeManager();
+        korrin2d::ProcessState::registerTeardownOnce("TimeManager", [] { TimeManager::destroyInstance(); });
     }
     return s_instance;
 }

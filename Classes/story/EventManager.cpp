@@ -2,6 +2,7 @@
 
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 #include "story/EventUtils.h"
 #include "core/TimeManager.h"
 
@@ -16,6 +17,9 @@ EventManager* EventManager::getInstance() {
         if (!s_instance->init()) {
             delete s_instance;
             s_instance = nullptr;
+        } else {
+            korrin2d::ProcessState::registerTeardownOnce("EventManager",
+                                                         [] { EventManager::destroyInstance(); });
         }
     }
     return s_instance;

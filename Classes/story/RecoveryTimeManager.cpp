@@ -133,15 +133,18 @@ RecoveryTimeManager* RecoveryTimeManager::getInstance() {
         }
         manager->retain();
         s_instance = manager;
-        korrin2d::ProcessState::registerTeardown("RecoveryTimeManager", [] {
-            RecoveryTimeManager* gone = s_instance;
-            s_instance = nullptr;
-            if (gone != nullptr) {
-                gone->release();
-            }
-        });
+        korrin2d::ProcessState::registerTeardownOnce("RecoveryTimeManager",
+                                                     [] { RecoveryTimeManager::destroyInstance(); });
     }
     return s_instance;
+}
+
+void RecoveryTimeManager::destroyInstance() {
+    if (s_instance != nullptr) {
+        RecoveryTimeManager* gone = s_instance;
+        s_instance = nullptr;
+        gone->release();
+    }
 }
 
 RecoveryTimeManager* RecoveryTimeManager::create() {

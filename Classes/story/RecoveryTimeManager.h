@@ -34,8 +34,9 @@ public:
     static constexpr const char* kForegroundEvent = "EVENT_WINDOW_FOREGROUND";
     static constexpr float kTimerInterval = 1.0f;
 
-    // Made and initialised on first use, kept with one reference for the life of the process.
+    // Made and initialised on first use, kept with one reference until the process ends (or restarts).
     static RecoveryTimeManager* getInstance();
+    static void destroyInstance();
     static RecoveryTimeManager* create();
     ~RecoveryTimeManager() override;
     bool init() override;

@@ -8,6 +8,7 @@
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/network/HttpRequest.h"
 #include "korrin2d/network/HttpResponse.h"
+#include "korrin2d/base/ProcessState.h"
 #include "core/TimeManager.h"
 
 namespace {
@@ -20,6 +21,8 @@ SideStoryPickupManager* s_instance = nullptr;
 SideStoryPickupManager* SideStoryPickupManager::getInstance() {
     if (!s_instance) {
         s_instance = new SideStoryPickupManager();
+        korrin2d::ProcessState::registerTeardownOnce("SideStoryPickupManager",
+                                                     [] { SideStoryPickupManager::destroyInstance(); });
         s_instance->init();
     }
     return s_instance;
@@ -43,7 +46,7 @@ std::string SideStoryPickupManager::getUrl() {
 }
 
 void SideStoryPickupManager::request(SideStoryPickupResponseCallback* callback) {
-    m_callback = callback;
+    m_callback.set(callback);
     auto* httpRequest = new korrin2d::HttpRequest();
     httpRequest->setUrl(getUrl());
     httpRequest->setRequestType(korrin2d::HttpRequest::Type::GET);
@@ -68,8 +71,9 @@ void SideStoryPickupManager::onDownloadCallBack(korrin2d::HttpClient* client,
         korrin2d::log("SideStoryPickupManager::onDownloadCallBack failed code=%ld",
                       response ? response->getResponseCode() : -1L);
     }
-    if (m_callback) {
-        m_callback->onSideStoryPickupGetResult(ok);
+    if (SideStoryPickupResponseCallback* receiver =
+            m_callback.get("SideStoryPickupManager::onDownloadCallBack")) {
+        receiver->onSideStoryPickupGetResult(ok);
     }
 }
 

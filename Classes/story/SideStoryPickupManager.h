@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "korrin2d/base/WeakReceiver.h"
 #include "korrin2d/scene/Node.h"
 #include "story/SideStoryPickupData.h"
 
@@ -34,7 +35,8 @@ public:
     // through the localisation table.
     static std::string getUrl();
 
-    // Sends the GET; the answer goes to `callback` (not owned, may be null), which must outlive it.
+    // Sends the GET; the answer goes to `callback` (not owned, may be null). A callback that is a Ref
+    // object (a screen passing itself) and is freed before the answer comes is skipped with a log line.
     void request(SideStoryPickupResponseCallback* callback);
     void request();
     void onDownloadCallBack(korrin2d::HttpClient* client, korrin2d::HttpResponse* response);
@@ -54,7 +56,7 @@ private:
     void readLines(const std::string& text);
 
     std::vector<SideStoryPickupData*> m_list;
-    SideStoryPickupResponseCallback* m_callback = nullptr;
+    korrin2d::WeakReceiver<SideStoryPickupResponseCallback> m_callback;
     bool m_requestNow = false;
     bool m_existData = false;
 };

@@ -5,6 +5,7 @@
 #include "stubs/SideStoryAdConfig.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace {
 
@@ -17,14 +18,27 @@ std::string pieceKey(int chara, int id, int chapter) {
 
 }  // namespace
 
+namespace {
+SideStoryTicketPieceManager* s_instance = nullptr;
+}  // namespace
+
 SideStoryTicketPieceManager* SideStoryTicketPieceManager::getInstance() {
-    static SideStoryTicketPieceManager* instance = [] {
-        auto* manager = new SideStoryTicketPieceManager();
-        manager->init();
-        manager->load();
-        return manager;
-    }();
-    return instance;
+    if (!s_instance) {
+        s_instance = new SideStoryTicketPieceManager();
+        s_instance->init();
+        s_instance->load();
+        korrin2d::ProcessState::registerTeardownOnce("SideStoryTicketPieceManager",
+                                                     [] { SideStoryTicketPieceManager::destroyInstance(); });
+    }
+    return s_instance;
+}
+
+void SideStoryTicketPieceManager::destroyInstance() {
+    if (s_instance) {
+        SideStoryTicketPieceManager* gone = s_instance;
+        s_instance = nullptr;
+        gone->release();
+    }
 }
 
 int SideStoryTicketPieceManager::slotOf(int chara, int id, int chapter) {

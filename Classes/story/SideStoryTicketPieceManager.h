@@ -12,6 +12,7 @@ public:
 
     // Made on first use, loaded, kept for the life of the process.
     static SideStoryTicketPieceManager* getInstance();
+    static void destroyInstance();
 
     void load();
     int getPieceNum(int chara, _e_side_story_id id, int chapter) const;

@@ -4,6 +4,7 @@
 
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace {
 const char* const kTicketNum = "ticket_num";
@@ -16,6 +17,8 @@ TicketManager* TicketManager::getInstance() {
     // Used as a plain object: never initialised as a node, never autoreleased, kept for the process.
     if (!s_instance) {
         s_instance = new TicketManager();
+        korrin2d::ProcessState::registerTeardownOnce("TicketManager",
+                                                     [] { TicketManager::destroyInstance(); });
     }
     return s_instance;
 }

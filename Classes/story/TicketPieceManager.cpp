@@ -2,6 +2,7 @@
 
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 #include "story/TicketManager.h"
 #include "core/AppConfigUtils.h"
 
@@ -15,6 +16,8 @@ TicketPieceManager* TicketPieceManager::getInstance() {
         // Used as a plain object, like TicketManager. Full sets left from an earlier run (or from a smaller
         // pieces-per-heart setting) become hearts at once.
         s_instance = new TicketPieceManager();
+        korrin2d::ProcessState::registerTeardownOnce("TicketPieceManager",
+                                                     [] { TicketPieceManager::destroyInstance(); });
         s_instance->load();
         s_instance->addPiece(0);
     }

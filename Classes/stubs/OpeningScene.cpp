@@ -14,9 +14,7 @@ korrin2d::Scene* OpeningScene::scene(bool, bool, bool) {
 bool OpeningScene::isMovieEnd = false;
 
 void OpeningScene::onOpeningMovieEnd() {
-    static const char* const kName = "OpeningScene::isMovieEnd";
-    if (!korrin2d::ProcessState::isRegistered(kName)) {
-        korrin2d::ProcessState::registerTeardown(kName, [] { isMovieEnd = false; });
-    }
+    static korrin2d::ProcessStateOnce once;
+    once.ensure("OpeningScene::isMovieEnd", [] { isMovieEnd = false; });
     isMovieEnd = true;
 }

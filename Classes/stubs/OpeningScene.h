@@ -14,6 +14,6 @@ public:
     CREATE_FUNC(OpeningScene);
     const char* getClassName() const override { return "OpeningScene"; }
     static bool isMovieEnd;
-    // Sets the flag (its process reset registered on first use).
+    // Sets isMovieEnd; a process restart puts it back to false.
     static void onOpeningMovieEnd();
 };

@@ -14,7 +14,7 @@ StoryGroupConfig* s_instance = nullptr;
 StoryGroupConfig* StoryGroupConfig::getInstance() {
     if (s_instance == nullptr) {
         s_instance = new StoryGroupConfig();
-        korrin2d::ProcessState::registerTeardown("StoryGroupConfig", [] {
+        korrin2d::ProcessState::registerTeardownOnce("StoryGroupConfig", [] {
             delete s_instance;
             s_instance = nullptr;
         });

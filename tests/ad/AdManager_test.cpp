@@ -23,11 +23,6 @@ namespace {
 class AdManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool hooked = [] {
-            testing_support::Harness::addProcessResetHook([] { AdManager::destroyInstance(); });
-            return true;
-        }();
-        (void)hooked;
         world.reset(new CoreTestWorld());
         host = javahost::JavaHost::getInstance();
         host->install(host::HostSettings(), korrin2d::FileUtils::getInstance()->getWritablePath());

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "AdTestSupport.h"
+#include "harness/Harness.h"
+#include "korrin2d/base/WeakRef.h"
+#include "korrin2d/scene/Node.h"
+#include "korrin2d/scheduler/Scheduler.h"
 
 using Ad::AdStatus;
 using adtest::status;
@@ -214,6 +218,44 @@ TEST_F(InterstitialStates, ClosedInReadyCallsTheHandlerThenReloads) {
     EXPECT_EQ(calls.load, 2);
     report(Ad::ClosedInterstitialCommand);
     EXPECT_EQ(closed.calls, 1);
+}
+
+// The screen that showed the interstitial is freed while the ad is on screen: the closed report still
+// reaches its handler on the slot's worker (what needs no screen happens there), and the work the handler
+// posts for the screen is dropped on the main thread with a log line.
+TEST_F(InterstitialStates, AClosedReportForAFreedScreenIsDroppedOnTheMainThread) {
+    struct ScreenData {
+        korrin2d::Scheduler* scheduler = nullptr;
+        korrin2d::WeakRef<korrin2d::Ref> screen;
+        std::atomic<int> closed{0};
+        int shownOnScreen = 0;
+        static void handler(void* data) {
+            auto* self = static_cast<ScreenData*>(data);
+            ++self->closed;
+            self->scheduler->performFunctionInMainThread(
+                self->screen, [self] { ++self->shownOnScreen; }, "interstitial closed");
+        }
+    };
+    testing_support::LogCapture capture;
+    korrin2d::Scheduler* scheduler = new korrin2d::Scheduler();
+    struct Screen : korrin2d::Node {};
+    auto* screen = new Screen();
+    ScreenData data;
+    data.scheduler = scheduler;
+    data.screen = screen;
+    toLoading();
+    report(Ad::LoadedInterstitialCommand);
+    EXPECT_TRUE(
+        queued(adtest::provider()->showInterstitial(Ad::StoryInterstitial, &ScreenData::handler, &data)));
+    settle();
+    screen->release();
+    report(Ad::ClosedInterstitialCommand);
+    EXPECT_EQ(data.closed, 1);
+    scheduler->runFunctionsToBePerformedInMainThread();
+    EXPECT_EQ(data.shownOnScreen, 0);
+    EXPECT_TRUE(capture.contains(
+        "Scheduler::performFunctionInMainThread dropped interstitial closed: its target was freed"));
+    scheduler->release();
 }
 
 // Closed after a static show in Loading or NotReady: the handler runs and the state stays.

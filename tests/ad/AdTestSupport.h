@@ -139,8 +139,7 @@ protected:
     void SetUp() override {
         Base::SetUp();
         Tools::Clock::setSource(&ManualClock::shared());
-        static const bool once = provider()->initialize(10);
-        (void)once;
+        provider()->initialize(10);  // a second call within one process does nothing
     }
     // The slot's worker stops with its states, so no retry timer of this test polls the clock later.
     void TearDown() override {

@@ -80,6 +80,28 @@ TEST_F(AppConfigErrorPopupTest, RetryOrExitByErrorType) {
     }
 }
 
+// The screen that asked for the retry is freed while the popup is open: the retry reaches nobody (a log
+// line says so) and the popup still closes.
+TEST_F(AppConfigErrorPopupTest, ARetryReceiverFreedWhileThePopupIsOpenIsSkipped) {
+    struct Screen : korrin2d::Node, AppConfigErrorPopupCallBack {
+        void onRetry() override { ++*retries; }
+        int* retries = nullptr;
+    };
+    int retries = 0;
+    auto* screen = new Screen();
+    screen->retries = &retries;
+    AppConfigErrorPopup* popup = AppConfigErrorPopup::create();
+    popup->setErrorType(APP_CONFIG_RESULT_DOWNLOAD_FAILED, screen);
+    popup->show();
+    world.step(kOpenFrames);
+    screen->release();
+    ASSERT_TRUE(world.harness.tap(world.harness.findSprite(AppConfigErrorPopup::kButtonRetry, popup)));
+    EXPECT_EQ(retries, 0);
+    EXPECT_TRUE(world.logged("AppConfigErrorPopup::onRetryButton dropped: its receiver was freed"));
+    world.step(kOpenFrames);
+    EXPECT_EQ(world.harness.find<AppConfigErrorPopup>(), nullptr);
+}
+
 TEST_F(AppConfigErrorPopupTest, LaysOutTheMessageAndTheButton) {
     AppConfigErrorPopup* popup = AppConfigErrorPopup::create();
     EXPECT_EQ(popup->getErrorType(), APP_CONFIG_RESULT_UNEXPECTED);

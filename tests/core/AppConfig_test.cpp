@@ -374,6 +374,25 @@ TEST_F(AppConfigTest, ANewerRequestTakesOverTheReceiver) {
     EXPECT_TRUE(config()->hasDocument());
 }
 
+// A screen waiting for the configuration is freed while the download is in flight: the answer is still
+// kept (it needs no screen), and what it would tell the screen is dropped with a log line.
+TEST_F(AppConfigTest, AReceiverFreedWhileTheDownloadIsInFlightIsSkipped) {
+    serve(200, "{}");
+    struct Screen : korrin2d::Node, AppConfigResultCallBack {
+        void callback(_e_AppConfigResult_) override { ++*answers; }
+        int* answers = nullptr;
+    };
+    int answers = 0;
+    auto* screen = new Screen();
+    screen->answers = &answers;
+    config()->requestAppConfig(screen);
+    screen->release();
+    ASSERT_TRUE(world.harness.runUntil([] { return !korrin2d::HttpClient::hasPendingWork(); }));
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(world.logged("AppConfig::callback dropped: its receiver was freed"));
+    EXPECT_TRUE(config()->hasDocument());
+}
+
 // The sample configuration the local static-file host serves parses and sets every road of the game.
 TEST_F(AppConfigTest, TheSampleConfigurationOfTheLocalHost) {
     peers::StaticFileHost host(SORELUNE_SOURCE_DIR "/resources/peer");

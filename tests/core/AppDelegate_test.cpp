@@ -103,7 +103,6 @@ TEST(AppDelegate, AsksForItsContextAttributes) {
 
 // The host asks for the surface before it makes the view, as the device does.
 TEST(AppDelegate, IsAskedForItsContextAttributesBeforeTheViewExists) {
-    StartupWorld::resetAtEveryRestart();
     struct Probe : AppDelegate {
         void initGLContextAttrs() override {
             ++asked;

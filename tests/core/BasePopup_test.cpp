@@ -154,6 +154,22 @@ TEST_F(BasePopupTest, AttachesToItsParentNodeAboveEverything) {
     EXPECT_EQ(popup->getLocalZOrder(), BasePopup::PARENT_NODE_Z);
 }
 
+// The node the popup was meant for is freed before the popup is shown: nothing is added to the freed node
+// (a log line says so), and nothing else is attached instead.
+TEST_F(BasePopupTest, AParentNodeFreedBeforeShowGetsNothing) {
+    Node* holder = Node::create();
+    world.scene->addChild(holder, 5);
+    TestPopup* popup = TestPopup::create(356);
+    popup->retain();
+    popup->parentNode = holder;
+    holder->removeFromParentAndCleanup(true);
+    world.step();
+    popup->show();
+    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_TRUE(world.harness.log().contains("BasePopup::show dropped: its parent node was freed"));
+    popup->release();
+}
+
 TEST_F(BasePopupTest, TakesEveryTouchWhileShown) {
     Receiver* receiver = Receiver::create();
     world.scene->addChild(receiver);

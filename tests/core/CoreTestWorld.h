@@ -1,7 +1,8 @@
 // The process of one core test, booted through the harness: a fresh writable path and store, a resource
 // root (an empty folder of its own, or the shipped sample resources), a 640-unit-wide design on a
 // 1080 × 1920 frame, and a bare running scene to put widgets in. Frames are exact 1/60 s steps; touches go
-// through the engine's real dispatch. The core's own singletons start afresh with every world.
+// through the engine's real dispatch. Every singleton starts afresh with every world (the harness's process
+// reset).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,34 +28,11 @@ public:
 
     explicit CoreTestWorld(Resources resources = Resources::Own)
         : harness(testing_support::Harness::launching(launch), options(resources)) {
-        static const bool hooked = [] {
-            testing_support::Harness::addProcessResetHook([] {
-                LanguageManager::destroyInstance();
-                AudioManager::destroyInstance();
-                AppConfig::destroyInstance();
-                destroyTimeAndLists();
-                korrin2d::Device::reset();
-            });
-            return true;
-        }();
-        (void)hooked;
-        LanguageManager::destroyInstance();
-        AudioManager::destroyInstance();
-        AppConfig::destroyInstance();
-        destroyTimeAndLists();
-        korrin2d::Device::reset();
         EXPECT_TRUE(harness.boot());
         scene = harness.runningScene();
     }
 
-    ~CoreTestWorld() {
-        harness.shutdown();
-        LanguageManager::destroyInstance();
-        AudioManager::destroyInstance();
-        AppConfig::destroyInstance();
-        destroyTimeAndLists();
-        korrin2d::Device::reset();
-    }
+    ~CoreTestWorld() { harness.shutdown(); }
 
     void step(int frames = 1) { harness.step(frames); }
 
@@ -72,15 +50,6 @@ public:
     korrin2d::Scene* scene = nullptr;
 
 private:
-    // The synchronised clock and the remote lists; the time-zone offset goes back to Japan time.
-    static void destroyTimeAndLists() {
-        TimeManager::destroyInstance();
-        NewAppTitleManager::destroyInstance();
-        ReviewMsgManager::destroyInstance();
-        DataTable::destroyInstance();
-        NtpManager::timezone_diff = 540;
-    }
-
     static testing_support::HarnessOptions options(Resources resources) {
         testing_support::HarnessOptions out;
         out.sampleResources = resources == Resources::Sample;

@@ -367,4 +367,19 @@ TEST_F(PopupModalLayerTest, DeletesOnlyTheObserverItOwns) {
     world.step(2);
 }
 
+// The screen observing the box is freed while the box stays open (the box sits on another node): the
+// button's answer reaches nobody, is dropped with a log line, and the box still closes.
+TEST_F(PopupModalLayerTest, AnObserverFreedWhileTheBoxIsOpenGetsNoAnswer) {
+    ObservingScreen* screen = ObservingScreen::create();
+    world.scene->addChild(screen);
+    PopupModalLayer* box = open(POPUP_TYPE_OK, "q", screen);
+    world.step(kOpenFrames);
+    screen->removeFromParentAndCleanup(true);
+    world.step(2);
+    ASSERT_TRUE(world.harness.tap(box->getButton(1)->getItem()));
+    EXPECT_TRUE(world.logged("PopupModalLayer::pressed dropped: its receiver was freed"));
+    world.step(2);
+    EXPECT_EQ(world.harness.find<PopupModalLayer>(), nullptr);
+}
+
 }  // namespace

@@ -66,9 +66,7 @@ public:
 
     StartupWorld() : StartupWorld(Options()) {}
     explicit StartupWorld(Options options)
-        : _options(options), harness(testing_support::appOf<AppDelegate>(), harnessOptions(options)) {
-        resetAtEveryRestart();
-        resetProcess();
+        : _options(options), harness(bootingFactory(), harnessOptions(options)) {
         EXPECT_GT(service.start(), 0);
         NtpManager::setTimeServiceHost(service.baseUrl());
         putDeviceAt(options.epochSeconds, options.utcOffsetSeconds);
@@ -89,16 +87,11 @@ public:
         javahost::JavaNatives::clearReports();
     }
 
-    // The Java part is installed (the activity reports the device's zone) before every boot.
-    bool boot() {
-        installJava();
-        return harness.boot();
-    }
-    bool restart() {
-        harness.shutdown();
-        installJava();
-        return harness.restart();
-    }
+    // At every boot, once the process is prepared: the device clock is put where it was and the Java part
+    // installed (the activity reports the device's zone) before the application object is made.
+    bool boot() { return harness.boot(); }
+    // A process restart (the process reset runs): the writable folder, the time service and the clock stay.
+    bool restart() { return harness.restart(); }
 
     // The device clock at `epochSeconds` in a zone `offsetSeconds` from UTC; the time service follows it.
     void putDeviceAt(int64_t epochSeconds, int offsetSeconds) {
@@ -130,36 +123,21 @@ public:
     host::HostSettings settings;
     peers::TimeService service;
 
-    // Makes every harness restart (and teardown) run resetProcess(); once per test program.
-    static void resetAtEveryRestart() {
-        static const bool hooked = [] {
-            testing_support::Harness::addProcessResetHook(&StartupWorld::resetProcess);
-            return true;
-        }();
-        (void)hooked;
-    }
-
     // Every process-wide state of the system back to its first-use state.
-    static void resetProcess() {
-        korrin2d::ProcessState::reset();
-        TimeManager::destroyInstance();
-        NewAppTitleManager::destroyInstance();
-        ReviewMsgManager::destroyInstance();
-        DataTable::destroyInstance();
-        AdManager::destroyInstance();
-        EventManager::destroyInstance();
-        TicketManager::destroyInstance();
-        TicketPieceManager::destroyInstance();
-        AudioManager::destroyInstance();
-        LanguageManager::destroyInstance();
-        AppConfig::destroyInstance();
-        korrin2d::AudioEngine::getInstance()->reset();
-    }
+    static void resetProcess() { korrin2d::ProcessState::reset(); }
 
     // The Java part alone, for tests that call the system without booting it.
     void installJava() { javahost::JavaHost::getInstance()->install(settings, harness.writablePath()); }
 
 private:
+    testing_support::AppFactory bootingFactory() {
+        return [this] {
+            putDeviceAt(_epoch, _offset);
+            installJava();
+            return std::unique_ptr<korrin2d::Application>(new AppDelegate());
+        };
+    }
+
     static testing_support::HarnessOptions harnessOptions(const Options& options) {
         testing_support::HarnessOptions out;
         out.frameSize = options.frameSize;

@@ -55,8 +55,8 @@ public:
     }
 
     ~TimeTestWorld() {
-        // The client closes its connections before the peer stops.
-        korrin2d::HttpClient::destroyInstance();
+        // The process goes first (its HTTP client closes its connections), then the peer stops.
+        world.harness.shutdown();
         service.stop();
         NtpManager::setTimeServiceHost(NtpManager::kDefaultTimeServiceHost);
     }
@@ -64,6 +64,7 @@ public:
     // The device clock at `epochSeconds` in a zone `offsetSeconds` from UTC, as the activity reports it.
     void putDeviceAt(int64_t epochSeconds, int offsetSeconds) {
         korrin2d::Device::setClock(korrin2d::Device::fixedClock(epochSeconds, offsetSeconds));
+        NtpManager::keepTimezoneForProcess();
         NtpManager::timezone_diff = offsetSeconds / 60;
     }
 

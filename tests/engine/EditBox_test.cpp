@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,3 +98,28 @@ TEST(EditBox, MissingBackgroundStillTakesText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen passing itself as the delegate.
+class DelegateScreen : public korrin2d::Node, public RecordingDelegate {};
+
+}  // namespace
+
+// The screen that was the box's delegate is freed while the box lives on (a dialog kept by another node):
+// the input still fills the box, and the delegate's calls are dropped with one log line.
+TEST(EditBox, ADelegateFreedBeforeTheInputGetsNoCalls) {
+    std::vector<std::string> lines;
+    korrin2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    EditBox* box = makeBox();
+    box->retain();
+    auto* screen = new DelegateScreen();
+    box->setDelegate(screen);
+    screen->release();
+    EXPECT_EQ(box->getDelegate(), nullptr);
+    box->simulateInput("Bob");
+    EXPECT_STREQ(box->getText(), "Bob");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "EditBox delegate dropped: its receiver was freed"), 1);
+    korrin2d::setLogSink({});
+    box->release();
+}

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "harness/Harness.h"
+
 namespace {
 
 using korrin2d::NotificationCenter;
@@ -60,6 +62,29 @@ TEST(NotificationCenter, ObserversRunAtOnceInTheOrderAdded) {
     EXPECT_EQ(log, (std::vector<std::string>{"a", "other"}));
     EXPECT_EQ(NotificationCenter::getInstance()->removeAllObservers(&a), 1);
     EXPECT_EQ(NotificationCenter::getInstance()->getObserverCount("EVENT_WINDOW_FOREGROUND"), 0);
+}
+
+// An observer freed without removing itself (a screen torn down while a notification is on its way) is
+// skipped and forgotten with a log line; the others still hear the post.
+TEST(NotificationCenter, AnObserverFreedWithoutRemovingItselfIsSkipped) {
+    CentreGuard guard;
+    testing_support::LogCapture capture;
+    std::vector<std::string> log;
+    Observer kept;
+    kept.log = &log;
+    kept.name = "kept";
+    auto* freed = new Observer();
+    freed->log = &log;
+    freed->name = "freed";
+    observe(*freed, "EVENT_WINDOW_FOREGROUND");
+    observe(kept, "EVENT_WINDOW_FOREGROUND");
+    freed->release();
+    NotificationCenter::getInstance()->postNotification("EVENT_WINDOW_FOREGROUND");
+    EXPECT_EQ(log, std::vector<std::string>{"kept"});
+    EXPECT_TRUE(
+        capture.contains("NotificationCenter::postNotification dropped EVENT_WINDOW_FOREGROUND: its "
+                         "observer was freed"));
+    EXPECT_EQ(NotificationCenter::getInstance()->getObserverCount("EVENT_WINDOW_FOREGROUND"), 1);
 }
 
 TEST(NotificationCenter, ObserversMayChangeTheListWhileAPostRuns) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "korrin2d/base/AutoreleasePool.h"
+#include "korrin2d/base/Log.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/GLView.h"
 #include "korrin2d/events/EventDispatcher.h"
@@ -176,6 +178,33 @@ TEST_F(TableView, TapHighlightsThenUnhighlightsAndReportsTouched) {
     EXPECT_EQ(log, (std::vector<std::string>{"highlight:1"}));
     touch(Code::ENDED, Vec2(150, 250));
     EXPECT_EQ(log, (std::vector<std::string>{"highlight:1", "unhighlight:1", "touched:1"}));
+}
+
+// The screen that feeds the table and hears its taps is freed while the table stays on the scene: a tap
+// and a reload reach nobody (each receiver's loss is logged once) and the table stays usable.
+TEST_F(TableView, AFreedDataSourceAndDelegateGetNoCalls) {
+    struct Screen : korrin2d::Node, Rows {};
+    auto* screen = new Screen();
+    screen->log = &log;
+    korrin2d::TableView* table = korrin2d::TableView::create(screen, Size(200, 300));
+    table->setDelegate(screen);
+    table->setPosition(Vec2(100, 100));
+    scene->addChild(table, 1, 500);
+    table->reloadData();
+    std::vector<std::string> lines;
+    korrin2d::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    screen->release();
+    touch(Code::BEGAN, Vec2(150, 250));
+    touch(Code::ENDED, Vec2(150, 250));
+    table->reloadData();
+    step();
+    korrin2d::setLogSink({});
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(table->getDelegate(), nullptr);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "TableView delegate dropped: its receiver was freed"),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "TableView data source dropped: its receiver was freed"),
+              1);
 }
 
 TEST_F(TableView, DragUnhighlightsWithoutTouched) {

@@ -1,19 +1,12 @@
 // The road from the launch, as the device runs it.
 #include <gtest/gtest.h>
 
-#include "core/StartupWorld.h"
 #include "harness/SystemWorld.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/Transition.h"
 #include "korrin2d/storage/UserDefault.h"
 
 namespace {
-
-// Each test starts a fresh process: the system's singletons go at every world's start and restart.
-class LaunchFlow : public ::testing::Test {
-protected:
-    LaunchFlow() { StartupWorld::resetAtEveryRestart(); }
-};
 
 const char* const kDayLine = "RecoveryHeartNtpResult: isPassedDays = ";
 
@@ -29,7 +22,7 @@ bool waitForLog(testing_support::SystemWorld& world, const std::string& text, si
 
 }  // namespace
 
-TEST_F(LaunchFlow, AFreshStoreStopsAtTheLanguageChoice) {
+TEST(LaunchFlow, AFreshStoreStopsAtTheLanguageChoice) {
     testing_support::SystemWorld world;
     ASSERT_TRUE(world.boot());
     EXPECT_NE(shownLayer(world, "SplashScene"), nullptr);
@@ -38,7 +31,7 @@ TEST_F(LaunchFlow, AFreshStoreStopsAtTheLanguageChoice) {
     EXPECT_NE(shownLayer(world, "LangSelectScene"), nullptr);
 }
 
-TEST_F(LaunchFlow, AStoredLanguageLeadsToTheStartPageAfterAboutOneAndAHalfSeconds) {
+TEST(LaunchFlow, AStoredLanguageLeadsToTheStartPageAfterAboutOneAndAHalfSeconds) {
     testing_support::SystemWorld world;
     world.presetInt("selected_language", 0);
     ASSERT_TRUE(world.boot());
@@ -48,7 +41,7 @@ TEST_F(LaunchFlow, AStoredLanguageLeadsToTheStartPageAfterAboutOneAndAHalfSecond
     EXPECT_NE(shownLayer(world, "StartPageScene"), nullptr) << world.harness().dumpTree();
 }
 
-TEST_F(LaunchFlow, TheAppInTheBackgroundOverMidnightResetsOnceOnReturn) {
+TEST(LaunchFlow, TheAppInTheBackgroundOverMidnightResetsOnceOnReturn) {
     testing_support::SystemWorldOptions options;
     options.clock = "2026-12-24 23:59:30";
     testing_support::SystemWorld world(options);
@@ -66,7 +59,7 @@ TEST_F(LaunchFlow, TheAppInTheBackgroundOverMidnightResetsOnceOnReturn) {
     EXPECT_NE(shownLayer(world, "StartPageScene"), nullptr);
 }
 
-TEST_F(LaunchFlow, ARestartedProcessResetsOncePerNewDay) {
+TEST(LaunchFlow, ARestartedProcessResetsOncePerNewDay) {
     testing_support::SystemWorldOptions options;
     options.clock = "2026-12-24 10:00:00";
     testing_support::SystemWorld world(options);

@@ -12,11 +12,11 @@
 
 #include "korrin2d/base/AutoreleasePool.h"
 #include "korrin2d/base/Log.h"
+#include "korrin2d/base/ProcessState.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/GLView.h"
 #include "korrin2d/director/Transition.h"
 #include "korrin2d/events/EventDispatcher.h"
-#include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/scene/Label.h"
 #include "korrin2d/scene/Menu.h"
 #include "korrin2d/scene/Scene.h"
@@ -26,10 +26,6 @@
 #if __has_include("korrin2d/files/FileUtils.h")
 #include "korrin2d/files/FileUtils.h"
 #define HARNESS_HAS_FILES 1
-#endif
-#if __has_include("korrin2d/files/TextureCache.h")
-#include "korrin2d/files/TextureCache.h"
-#define HARNESS_HAS_TEXTURE_CACHE 1
 #endif
 #if __has_include("korrin2d/storage/UserDefault.h")
 #include "korrin2d/storage/UserDefault.h"
@@ -124,11 +120,6 @@ void TestApp::applicationWillEnterForeground() {
 
 namespace {
 
-std::vector<std::function<void()>>& resetHooks() {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
-}
-
 std::string withSlash(std::string path) {
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -151,11 +142,6 @@ AppFactory Harness::launching(std::function<bool()> launch) {
         app->onLaunch = launch;
         return std::unique_ptr<Application>(std::move(app));
     };
-}
-
-void Harness::addProcessResetHook(std::function<void()> hook) {
-    if (hook)
-        resetHooks().push_back(std::move(hook));
 }
 
 Harness::Harness(AppFactory factory, HarnessOptions options)
@@ -228,25 +214,17 @@ void Harness::prepareProcess() {
 }
 
 void Harness::tearDownProcess() {
-    Director::reset();
-    _app.reset();
+    // The host's end of the process first (its threads stop, so that nothing else touches the state the
+    // registry tears down).
     if (_options.onProcessEnd)
         _options.onProcessEnd();
-    for (auto& hook : resetHooks())
-        hook();
-    NotificationCenter::getInstance()->removeEverything();
-#ifdef HARNESS_HAS_HTTP
-    HttpClient::destroyInstance();
-#endif
-#ifdef HARNESS_HAS_STORE
-    UserDefault::destroyInstance();
-#endif
-#ifdef HARNESS_HAS_TEXTURE_CACHE
-    TextureCache::destroyInstance();
-#endif
-#ifdef HARNESS_HAS_FILES
-    FileUtils::destroyInstance();
-#endif
+    // Every singleton and process flag registered its teardown when it was made: the newest go first, so
+    // the managers made by the launch (nodes on the director's scheduler, observers of the notification
+    // centre) go while the director still runs; the director, the store and the files go last.
+    ProcessState::reset();
+    _app.reset();
+    // Whatever the application object's destructor touched goes too.
+    ProcessState::reset();
     AutoreleasePool::getInstance()->clear();
 }
 
@@ -294,9 +272,7 @@ bool Harness::restartWithFreshWritablePath() {
 void Harness::shutdown() {
     if (!_app)
         return;
-    Director::reset();
-    _app.reset();
-    AutoreleasePool::getInstance()->clear();
+    tearDownProcess();
 }
 
 bool Harness::writeResource(const std::string& relativePath, const std::string& content) const {

@@ -111,13 +111,14 @@ public:
     // Creates the view with the frame size, hands it to the director, makes the application object and
     // calls applicationDidFinishLaunching; returns its result.
     bool boot();
-    // A process restart: the director, the singletons and the application object go; the writable path and
-    // the store file stay; then boot() again. Returns boot()'s result.
+    // A process restart: every singleton and process flag (korrin2d::ProcessState::reset) and the
+    // application object go; the writable path and the store file stay; then boot() again. Returns boot()'s
+    // result.
     bool restart();
     // A restart on another device: as restart(), with a fresh empty writable folder (the old one stays on
     // disk until the harness goes).
     bool restartWithFreshWritablePath();
-    // Tears the running process down (the destructor does it too).
+    // Tears the running process down as a restart does (the destructor does it too).
     void shutdown();
     bool isBooted() const { return _app != nullptr; }
     korrin2d::Application* app() const { return _app.get(); }
@@ -125,8 +126,6 @@ public:
     T* appAs() const {
         return dynamic_cast<T*>(_app.get());
     }
-    // Reset functions of the system's own singletons, run at every restart and teardown (process-wide).
-    static void addProcessResetHook(std::function<void()> hook);
 
     // Both end with "/".
     const std::string& writablePath() const { return _writablePath; }

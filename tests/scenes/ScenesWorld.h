@@ -40,14 +40,12 @@ public:
         settings.set(host::HostSettings::kAdReportDelayMs, "0");
         if (configure)
             configure(settings);
-        resetSingletons();
     }
 
     ~ScenesWorld() {
         if (harness.isBooted())
             stopJava();
         harness.shutdown();
-        resetSingletons();
     }
 
     ScenesWorld(const ScenesWorld&) = delete;
@@ -61,7 +59,6 @@ public:
     }
     bool restart() {
         stopJava();
-        resetSingletons();
         return harness.restart();
     }
 
@@ -144,18 +141,5 @@ private:
         java().uninstall();
         korrin2d::JavaBridge::getInstance()->reset();
         javahost::JavaNatives::clearReports();
-    }
-
-    static void resetSingletons() {
-        korrin2d::ProcessState::reset();
-        LanguageManager::destroyInstance();
-        AudioManager::destroyInstance();
-        AdManager::destroyInstance();
-        EventManager::destroyInstance();
-        TicketManager::destroyInstance();
-        TicketPieceManager::destroyInstance();
-        TimeManager::destroyInstance();
-        NewAppTitleManager::destroyInstance();
-        AppConfig::destroyInstance();
     }
 };

@@ -185,6 +185,29 @@ TEST(SideStoryPickupManager, FailedAnswersLeaveTheListAlone) {
     EXPECT_EQ(manager->getEntries().size(), 1u);
 }
 
+// The screen waiting for the featured side stories is freed while the list is in flight: the list is still
+// read (it needs no screen) and the screen's answer is dropped with a log line.
+TEST(SideStoryPickupManager, ACallbackFreedWhileTheListIsInFlightIsSkipped) {
+    StoryWorld world;
+    PickupHost host;
+    host.writeList("1\t\t\n");
+    struct Screen : korrin2d::Node, SideStoryPickupResponseCallback {
+        void onSideStoryPickupGetResult(bool) override { ++*answers; }
+        int* answers = nullptr;
+    };
+    int answers = 0;
+    auto* screen = new Screen();
+    screen->answers = &answers;
+    auto* manager = SideStoryPickupManager::getInstance();
+    manager->request(screen);
+    screen->release();
+    ASSERT_TRUE(world.harness.runUntil([] { return !korrin2d::HttpClient::hasPendingWork(); }));
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(world.harness.log().contains(
+        "SideStoryPickupManager::onDownloadCallBack dropped: its receiver was freed"));
+    EXPECT_EQ(manager->getEntries().size(), 1u);
+}
+
 TEST(SideStoryPickupManager, AnAnswerWithoutDataLinesStillSucceeds) {
     StoryWorld world;
     PickupHost host;

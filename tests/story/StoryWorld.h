@@ -1,7 +1,7 @@
 // A booted process for story tests that need the frame loop, HTTP answers or a process restart: the harness
 // with a bare application, a 640-unit-wide design on a 1080 x 1920 frame, the language and audio managers
-// and an empty running scene. The
-// story's singletons start afresh with every world and at every restart.
+// and an empty running scene. Every
+// singleton starts afresh with every world and at every restart (the harness's process reset).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,19 +22,10 @@ class StoryWorld {
 public:
     explicit StoryWorld(bool sampleResources = false)
         : harness(testing_support::Harness::launching(launch), options(sampleResources)) {
-        static const bool hooked = [] {
-            testing_support::Harness::addProcessResetHook(resetSingletons);
-            return true;
-        }();
-        (void)hooked;
-        resetSingletons();
         EXPECT_TRUE(harness.boot());
     }
 
-    ~StoryWorld() {
-        harness.shutdown();
-        resetSingletons();
-    }
+    ~StoryWorld() { harness.shutdown(); }
 
     StoryWorld(const StoryWorld&) = delete;
     StoryWorld& operator=(const StoryWorld&) = delete;
@@ -44,16 +35,6 @@ public:
     testing_support::Harness harness;
 
 private:
-    static void resetSingletons() {
-        EventManager::destroyInstance();
-        SideStoryPickupManager::destroyInstance();
-        TicketManager::destroyInstance();
-        TicketPieceManager::destroyInstance();
-        TimeManager::destroyInstance();
-        LanguageManager::destroyInstance();
-        AudioManager::destroyInstance();
-    }
-
     static testing_support::HarnessOptions options(bool sampleResources) {
         testing_support::HarnessOptions out;
         out.sampleResources = sampleResources;

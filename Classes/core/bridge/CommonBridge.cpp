@@ -8,14 +8,12 @@
 bool CommonBridge::isBackground = true;
 bool CommonBridge::isStopBGM = false;
 
-void CommonBridge::registerFlags() {
-    static const char* const kName = "CommonBridge flags";
-    if (!korrin2d::ProcessState::isRegistered(kName)) {
-        korrin2d::ProcessState::registerTeardown(kName, [] {
-            isBackground = true;
-            isStopBGM = false;
-        });
-    }
+void CommonBridge::keepFlagsForProcess() {
+    static korrin2d::ProcessStateOnce once;
+    once.ensure("CommonBridge flags", [] {
+        isBackground = true;
+        isStopBGM = false;
+    });
 }
 
 namespace {
@@ -174,7 +172,7 @@ void CommonBridge::resetReviewStatus() {
 void CommonBridge::showRecmWebView(const std::string& url) {
     JavaStaticCall call("CommonBridge::showRecmWebView", kMainActivity, "showRecmWebView", kTakesString);
     if (call.found()) {
-        registerFlags();
+        keepFlagsForProcess();
         isStopBGM = true;
         call.callVoid(call.string(url));
     }

@@ -18,9 +18,8 @@ public:
     static bool isBackground;
     // The Java side has muted the music; the foreground callback then does not resume it.
     static bool isStopBGM;
-    // Registers, once per process, the reset that puts both flags back to their load values; every writer
-    // of the flags calls it first.
-    static void registerFlags();
+    // Every writer of the two flags calls it first: a process restart puts them back to their load values.
+    static void keepFlagsForProcess();
 
     static void showAidExit();
     static std::string getExternalStorageDirectory();

@@ -5,7 +5,6 @@
 #include "core/NtpManager.h"
 #include "core/bridge/CommonBridge.h"
 #include "korrin2d/base/Log.h"
-#include "korrin2d/base/ProcessState.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/platform/jni.h"
@@ -52,7 +51,7 @@ JNIEXPORT void JNICALL Java_jp_co_velnari_game_MainActivity_openingMovieEnd(JNIE
 JNIEXPORT void JNICALL Java_jp_co_velnari_game_MainActivity_enableBGMSound(JNIEnv*, jobject, jboolean on) {
     korrin2d::log("MainActivity::enableBGMSound %d", static_cast<int>(on));
     guarded("MainActivity::enableBGMSound", [on] {
-        CommonBridge::registerFlags();
+        CommonBridge::keepFlagsForProcess();
         if (on == JNI_TRUE) {
             CommonBridge::isStopBGM = false;
             AudioManager::getInstance()->resumeBGM();
@@ -66,10 +65,7 @@ JNIEXPORT void JNICALL Java_jp_co_velnari_game_MainActivity_enableBGMSound(JNIEn
 JNIEXPORT void JNICALL Java_jp_co_velnari_game_MainActivity_setTimezoneOffset(JNIEnv*, jobject, jint offset) {
     korrin2d::log("MainActivity::setTimezoneOffset %d", static_cast<int>(offset));
     guarded("MainActivity::setTimezoneOffset", [offset] {
-        static const char* const kName = "NtpManager::timezone_diff";
-        if (!korrin2d::ProcessState::isRegistered(kName)) {
-            korrin2d::ProcessState::registerTeardown(kName, [] { NtpManager::timezone_diff = 540; });
-        }
+        NtpManager::keepTimezoneForProcess();
         NtpManager::timezone_diff = offset;
     });
 }

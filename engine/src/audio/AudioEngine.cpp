@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "korrin2d/base/Log.h"
+#include "korrin2d/base/ProcessState.h"
 #include "korrin2d/files/FileUtils.h"
 
 namespace korrin2d {
@@ -33,6 +34,8 @@ AudioEngine::Event makeEvent(Kind kind, const char* path = nullptr) {
 
 AudioEngine* AudioEngine::getInstance() {
     static AudioEngine* instance = new AudioEngine();  // lives until the process ends
+    static ProcessStateOnce once;
+    once.ensure("AudioEngine", [] { instance->reset(); });
     return instance;
 }
 

@@ -38,6 +38,17 @@ void ProcessState::registerTeardown(const std::string& name, std::function<void(
     r.entries.push_back({name, std::move(teardown)});
 }
 
+void ProcessState::registerTeardownOnce(const std::string& name, std::function<void()> teardown) {
+    if (!teardown)
+        return;
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (const Entry& e : r.entries)
+        if (e.name == name)
+            return;
+    r.entries.push_back({name, std::move(teardown)});
+}
+
 void ProcessState::reset() {
     Registry& r = registry();
     constexpr int kMaxRounds = 8;

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "korrin2d/base/AutoreleasePool.h"
+#include "korrin2d/base/ProcessState.h"
 #include "korrin2d/base/WeakRef.h"
 
 namespace korrin2d {
@@ -44,6 +45,8 @@ Ref* Ref::autorelease() {
 
 AutoreleasePool* AutoreleasePool::getInstance() {
     static AutoreleasePool pool;
+    static ProcessStateOnce once;
+    once.ensure("AutoreleasePool", [] { pool.clear(); });
     return &pool;
 }
 

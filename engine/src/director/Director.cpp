@@ -1,4 +1,5 @@
 #include "korrin2d/director/Director.h"
+#include "korrin2d/base/ProcessState.h"
 
 #include <cmath>
 
@@ -47,6 +48,7 @@ Director* Director::getInstance() {
     if (!s_director) {
         s_director = new Director();
         s_director->init();
+        ProcessState::registerTeardownOnce("Director", [] { Director::reset(); });
     }
     return s_director;
 }

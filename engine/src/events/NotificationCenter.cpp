@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "korrin2d/base/Log.h"
+#include "korrin2d/base/ProcessState.h"
 
 namespace korrin2d {
 
@@ -20,6 +21,8 @@ void NotificationCenter::setPostObserver(std::function<void(const std::string&)>
 NotificationCenter* NotificationCenter::getInstance() {
     // Never destroyed: observers may be removed by static destructors at process end.
     static NotificationCenter* instance = new NotificationCenter();
+    static ProcessStateOnce once;
+    once.ensure("NotificationCenter", [] { instance->removeEverything(); });
     return instance;
 }
 
@@ -31,10 +34,10 @@ void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const 
     }
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     for (const Observer& o : _observers) {
-        if (!o.removed && o.target == target && o.name == name)
+        if (!o.removed && o.target == target && o.name == name && o.alive.get() == target)
             return;
     }
-    _observers.push_back(Observer{target, selector, name, sender, false});
+    _observers.push_back(Observer{target, WeakRef<Ref>(target), selector, name, sender, false});
 }
 
 void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
@@ -77,6 +80,11 @@ void NotificationCenter::postNotification(const std::string& name, Ref* sender) 
             continue;
         if (o.sender && o.sender != sender)
             continue;
+        if (o.alive.expired()) {
+            log("NotificationCenter::postNotification dropped %s: its observer was freed", name.c_str());
+            _observers[i].removed = true;
+            continue;
+        }
         (o.target->*(o.selector))(sender);
     }
     --_posting;

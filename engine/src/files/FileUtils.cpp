@@ -1,4 +1,5 @@
 #include "korrin2d/files/FileUtils.h"
+#include "korrin2d/base/ProcessState.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -105,8 +106,10 @@ std::string defaultWritablePath() {
 
 FileUtils* FileUtils::getInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex());
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = new FileUtils();
+        ProcessState::registerTeardownOnce("FileUtils", [] { FileUtils::destroyInstance(); });
+    }
     return s_instance;
 }
 

@@ -1,4 +1,5 @@
 #include "korrin2d/files/TextureCache.h"
+#include "korrin2d/base/ProcessState.h"
 
 #include "korrin2d/base/Log.h"
 #include "korrin2d/files/FileUtils.h"
@@ -12,8 +13,10 @@ TextureCache* s_instance = nullptr;
 }
 
 TextureCache* TextureCache::getInstance() {
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = new TextureCache();
+        ProcessState::registerTeardownOnce("TextureCache", [] { TextureCache::destroyInstance(); });
+    }
     return s_instance;
 }
 

@@ -6,6 +6,7 @@
 // performs it on its snapshot fields only and hands it back through `done`; the main thread delivers it and
 // releases the Refs. The mutex is the only link between the two threads.
 #include "korrin2d/network/HttpClient.h"
+#include "korrin2d/base/ProcessState.h"
 
 #include <curl/curl.h>
 
@@ -496,6 +497,7 @@ HttpClient* HttpClient::getInstance() {
     if (!s_instance) {
         s_instance = new HttpClient();
         ++s_generation;
+        ProcessState::registerTeardownOnce("HttpClient", [] { HttpClient::destroyInstance(); });
     }
     return s_instance;
 }

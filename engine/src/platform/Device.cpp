@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "korrin2d/base/ProcessState.h"
+
 namespace korrin2d {
 
 namespace {
@@ -11,6 +13,12 @@ std::atomic<int> gLanguage{Device::ENGLISH};
 std::mutex gMutex;
 std::shared_ptr<const Device::Clock> gClock;
 std::shared_ptr<const Device::SeedSource> gSeed;
+
+// The device's language, clock and seed go back to the system's at a process restart.
+void registerReset() {
+    static ProcessStateOnce once;
+    once.ensure("Device", [] { Device::reset(); });
+}
 
 std::shared_ptr<const Device::Clock> currentClock() {
     std::lock_guard<std::mutex> lock(gMutex);
@@ -41,10 +49,12 @@ int Device::getLanguage() {
 }
 
 void Device::setLanguage(int language) {
+    registerReset();
     gLanguage.store(language);
 }
 
 void Device::setClock(Clock clock) {
+    registerReset();
     std::lock_guard<std::mutex> lock(gMutex);
     gClock = clock ? std::make_shared<const Clock>(std::move(clock)) : nullptr;
 }
@@ -116,6 +126,7 @@ int64_t Device::fromLocalTime(const std::tm& local) {
 }
 
 void Device::setRandomSeedSource(SeedSource source) {
+    registerReset();
     std::lock_guard<std::mutex> lock(gMutex);
     gSeed = source ? std::make_shared<const SeedSource>(std::move(source)) : nullptr;
 }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "korrin2d/base/Log.h"
+#include "korrin2d/base/ProcessState.h"
 #include "platform/jni_internal.h"
 
 namespace korrin2d {
@@ -190,6 +191,9 @@ bool JavaBridgeAccess::invoke(jmethodID id, const JavaArgs& args, JavaValue& res
 
 JavaBridge* JavaBridge::getInstance() {
     static JavaBridge* instance = new JavaBridge();  // lives until the process ends
+    // A restart forgets the registered methods, the scripted answers and the recorded calls.
+    static ProcessStateOnce once;
+    once.ensure("JavaBridge", [] { instance->reset(); });
     return instance;
 }
 

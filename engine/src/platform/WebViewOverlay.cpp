@@ -1,6 +1,7 @@
 #include "korrin2d/platform/WebViewOverlay.h"
 
 #include "korrin2d/base/Log.h"
+#include "korrin2d/base/ProcessState.h"
 #include "korrin2d/platform/MainThread.h"
 #include "platform/WebViewOverlay_internal.h"
 
@@ -8,6 +9,12 @@ namespace korrin2d {
 
 WebViewOverlayRegistry& WebViewOverlayRegistry::get() {
     static WebViewOverlayRegistry* registry = new WebViewOverlayRegistry();  // lives until the process ends
+    static ProcessStateOnce once;
+    once.ensure("WebViewOverlay", [] {
+        WebViewOverlay::resetAll();
+        std::lock_guard<std::mutex> lock(registry->mutex);
+        registry->nextId = 1;
+    });
     return *registry;
 }
 

@@ -122,6 +122,8 @@ void TableView::updateCellAtIndex(ssize_t idx) {
         return;
     if (TableViewCell* old = cellAtIndex(idx))
         moveCellOutOfSight(old);
+    if (!_dataSource)
+        return;
     TableViewCell* cell = _dataSource->tableCellAtIndex(this, idx);
     if (!cell) {
         log("TableView::updateCellAtIndex the data source gave no cell for index %zd", idx);
@@ -218,7 +220,7 @@ void TableView::updateCellPositions() {
     ssize_t count = cellCount();
     _cellsPositions.assign(static_cast<size_t>(count) + 1, 0.0f);
     float position = 0;
-    for (ssize_t i = 0; i < count; ++i) {
+    for (ssize_t i = 0; i < count && _dataSource; ++i) {
         _cellsPositions[i] = position;
         Size size = _dataSource->tableCellSizeForIndex(this, i);
         position += _direction == Direction::HORIZONTAL ? size.width : size.height;

@@ -1,5 +1,6 @@
 #include "korrin2d/script/LuaEngine.h"
 
+#include "korrin2d/base/ProcessState.h"
 #include "korrin2d/script/LuaBindings.h"
 
 namespace korrin2d {
@@ -9,8 +10,10 @@ LuaEngine* g_instance = nullptr;
 }
 
 LuaEngine* LuaEngine::getInstance() {
-    if (!g_instance)
+    if (!g_instance) {
         g_instance = new LuaEngine();
+        ProcessState::registerTeardownOnce("LuaEngine", [] { LuaEngine::destroyInstance(); });
+    }
     return g_instance;
 }
 

@@ -1,4 +1,5 @@
 #include "korrin2d/storage/UserDefault.h"
+#include "korrin2d/base/ProcessState.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -248,8 +249,10 @@ struct UserDefault::Checkpointer {
 
 UserDefault* UserDefault::getInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex());
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = new UserDefault();
+        ProcessState::registerTeardownOnce("UserDefault", [] { UserDefault::destroyInstance(); });
+    }
     return s_instance;
 }
 

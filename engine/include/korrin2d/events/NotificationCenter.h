@@ -1,7 +1,8 @@
 // Named notifications. Observers run at once, on the posting thread, in the order they were added; an
 // observer may remove itself (or others) while a notification is being posted; observers added during a
 // post hear the next one. The centre is guarded by a recursive mutex, so a post from another thread is safe
-// (its observers then run on that thread, while other threads' posts wait).
+// (its observers then run on that thread, while other threads' posts wait). An observer freed without
+// removing itself is skipped and forgotten, with a log line.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "korrin2d/base/Ref.h"
+#include "korrin2d/base/WeakRef.h"
 
 namespace korrin2d {
 
@@ -36,6 +38,7 @@ public:
 private:
     struct Observer {
         Ref* target;
+        WeakRef<Ref> alive;  // reads null once the target is freed without having removed itself
         SEL_CallFuncO selector;
         std::string name;
         Ref* sender;

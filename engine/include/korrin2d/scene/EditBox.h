@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "korrin2d/base/WeakReceiver.h"
 #include "korrin2d/scene/Node.h"
 
 namespace korrin2d {
@@ -63,7 +64,7 @@ public:
     void setReturnType(KeyboardReturnType type) { _returnType = type; }
     KeyboardReturnType getReturnType() const { return _returnType; }
     void setDelegate(EditBoxDelegate* delegate) { _delegate = delegate; }
-    EditBoxDelegate* getDelegate() const { return _delegate; }
+    EditBoxDelegate* getDelegate() const { return _delegate.quiet(); }
     Scale9Sprite* getBackgroundSprite() const { return _background; }
 
     void simulateInput(const std::string& text);
@@ -83,7 +84,8 @@ protected:
     InputMode _inputMode = InputMode::SINGLE_LINE;
     InputFlag _inputFlag = InputFlag::INITIAL_CAPS_ALL_CHARACTERS;
     KeyboardReturnType _returnType = KeyboardReturnType::DEFAULT;
-    EditBoxDelegate* _delegate = nullptr;
+    // A screen passing itself may be freed before the box: its calls are then dropped.
+    WeakReceiver<EditBoxDelegate> _delegate{"EditBox delegate"};
     Scale9Sprite* _background = nullptr;
 };
 

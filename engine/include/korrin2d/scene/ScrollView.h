@@ -7,6 +7,7 @@
 // delegate hears every offset change. Children added to the view go into its container.
 #pragma once
 
+#include "korrin2d/base/WeakReceiver.h"
 #include "korrin2d/scene/Layer.h"
 
 namespace korrin2d {
@@ -52,7 +53,7 @@ public:
     void setClippingToBounds(bool clipping) { _clipping = clipping; }
     bool isClippingToBounds() const { return _clipping; }
     void setDelegate(ScrollViewDelegate* delegate) { _delegate = delegate; }
-    ScrollViewDelegate* getDelegate() const { return _delegate; }
+    ScrollViewDelegate* getDelegate() const { return _delegate.quiet(); }
     bool isDragging() const { return _dragging; }
     bool isTouchMoved() const { return _touchMoved; }
     // Whether `node` lies at least partly inside the visible viewport.
@@ -88,7 +89,7 @@ protected:
     bool _dragging = false;
     bool _touchMoved = false;
     Vec2 _touchPoint;
-    ScrollViewDelegate* _delegate = nullptr;
+    WeakReceiver<ScrollViewDelegate> _delegate{"ScrollView delegate"};
 };
 
 }  // namespace korrin2d

@@ -58,9 +58,9 @@ public:
     const char* getClassName() const override { return "TableView"; }
 
     void setDataSource(TableViewDataSource* source) { _dataSource = source; }
-    TableViewDataSource* getDataSource() const { return _dataSource; }
+    TableViewDataSource* getDataSource() const { return _dataSource.quiet(); }
     void setDelegate(TableViewDelegate* delegate) { _tableViewDelegate = delegate; }
-    TableViewDelegate* getDelegate() const { return _tableViewDelegate; }
+    TableViewDelegate* getDelegate() const { return _tableViewDelegate.quiet(); }
     void setVerticalFillOrder(VerticalFillOrder order);
     VerticalFillOrder getVerticalFillOrder() const { return _vordering; }
 
@@ -105,8 +105,9 @@ protected:
     // Clears the touched cell; returns it (autoreleased) while it still shows a row, else nullptr.
     TableViewCell* takeTouchedCell();
 
-    TableViewDataSource* _dataSource = nullptr;
-    TableViewDelegate* _tableViewDelegate = nullptr;
+    WeakReceiver<TableViewDataSource> _dataSource{"TableView data source"};
+    // A screen passing itself may be freed before the table: its calls are then dropped.
+    WeakReceiver<TableViewDelegate> _tableViewDelegate{"TableView delegate"};
     VerticalFillOrder _vordering = VerticalFillOrder::BOTTOM_UP;
     std::vector<float> _cellsPositions;
     std::set<ssize_t> _indices;
