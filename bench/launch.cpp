@@ -1,6 +1,7 @@
 // The launch: from the start-up hook to the splash's first frame (the application object made, its context
-// attributes asked, the launch callback run, one frame), on a store of 3,000 keys that is opened afresh at
-// every launch, with the Java part installed and the time service on 127.0.0.1. Goal: under 30 ms.
+// attributes asked, the launch callback run, one frame), each after a process reset, so that the store of
+// 3,000 keys is opened, the splash picture decoded and the HTTP client started afresh; the Java part
+// installed and the time service on 127.0.0.1. Goal: under 30 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
