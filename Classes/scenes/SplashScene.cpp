@@ -15,7 +15,7 @@
 #include "story/TicketManager.h"
 #include "scenes/LangSelectScene.h"
 #include "stubs/StartPageScene.h"
-#include "stubs/StoryGroupConfig.h"
+#include "story/StoryGroupConfig.h"
 
 namespace {
 const char* const kPicture = "Common/sorelune_splash.png";

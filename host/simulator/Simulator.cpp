@@ -20,7 +20,13 @@
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/platform/Exit.h"
 #include "core/HostConfig.h"
+#include "core/AudioManager.h"
+#include "core/LanguageManager.h"
+#include "korrin2d/base/ProcessState.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "simulator/DemoApp.h"
+#include "simulator/Display.h"
+#include "simulator/StoryDriver.h"
 #include "simulator/Tracer.h"
 
 namespace simulator {
@@ -116,6 +122,16 @@ bool Simulator::start() {
         return fail(kUsage, "the CA file \"" + caFile + "\" named by " +
                                 std::string(host::HostSettings::kSslCaFile) + " does not exist");
 
+    // The window and snapshots: a missing display fails before anything starts.
+    if (Display::wanted(_options)) {
+        _display.reset(new Display(_options, _out));
+        std::string error;
+        if (!_display->open(_options.frameWidth, _options.frameHeight, &error)) {
+            _display.reset();
+            return fail(kFailed, error);
+        }
+    }
+
     _started = true;
     s_stopRequested.store(false);
     s_ended.store(false);
@@ -157,6 +173,10 @@ bool Simulator::start() {
 
     korrin2d::FileUtils* files = korrin2d::FileUtils::getInstance();
     files->setResourceRoot(_resourceRoot);
+#ifdef SORELUNE_STANDIN_DIR
+    // Pictures without art yet: the build's stand-ins, found after the real resources.
+    files->setFallbackFolder(SORELUNE_STANDIN_DIR);
+#endif
     if (!files->setWritablePath(_writablePath))
         return fail(kFailed, "cannot use the writable folder " + _writablePath);
     _out << "simulator: resources " << _resourceRoot << ", writable folder " << _writablePath
@@ -168,11 +188,17 @@ bool Simulator::start() {
 
     presetStore();
 
-    // The application object through the start-up hook; it is asked for its surface before the view exists.
-    _app = korrin2d::makeSystemApplication();
+    // The application object through the start-up hook (the demo scene only when asked for); it is asked for
+    // its surface before the view exists.
+    if (korrin2d::hasSystemApplication() && !_options.demo) {
+        _app = korrin2d::makeSystemApplication();
+        _out << "simulator: booting the system's application\n";
+    } else {
+        _out << "simulator: booting the demo scene\n";
+        _app.reset(new DemoApp(_settings.get(host::HostSettings::kTimeServiceUrl)));
+    }
     if (!_app)
         return fail(kFailed, "no application object: the system is not linked into this program");
-    _out << "simulator: booting the system's application\n";
     _app->initGLContextAttrs();
     korrin2d::GLView* view = korrin2d::GLView::createWithFrameSize(
         kViewName,
@@ -185,6 +211,14 @@ bool Simulator::start() {
         _tracer->line("lifecycle", "launch");
     if (!_app->applicationDidFinishLaunching())
         return fail(kFailed, "the application did not finish launching");
+    if (!_options.open.empty()) {
+        StoryOpen open;
+        std::string error;
+        if (!parseStoryOpen(_options.open, open, error))
+            return fail(kUsage, error);
+        _story.reset(new StoryDriver(open, _options.autotap, _out));
+        _story->start();
+    }
     if (_tracer)
         _tracer->poll();
     return true;
@@ -196,12 +230,18 @@ bool Simulator::step() {
     if (_tracer)
         _tracer->setFrame(static_cast<unsigned>(_frames + 1));
     runBackgrounds();
+    if (_display)
+        _display->beforeFrame();
     javahost::JavaHost::getInstance()->update(kFrameTime);
     Director::getInstance()->mainLoop(kFrameTime);
     _clock.advance(kFrameTime);
     ++_frames;
+    if (_display)
+        _display->afterFrame(_frames);
     if (_tracer)
         _tracer->poll();
+    if (_story)
+        _story->afterFrame(kFrameTime);
     return !appEnded();
 }
 
@@ -295,11 +335,23 @@ int Simulator::finish() {
     _finished = true;
     if (_options.dumpDefaults && _status != kUsage)
         dumpDefaults();
+    if (_display) {
+        _display->atEnd(_frames);
+        _display.reset();
+    }
     if (_app)
         _out << "simulator: ran " << _frames << " frame(s), " << Director::getInstance()->getTotalTime()
              << " s of game time\n";
 
     Director::reset();
+    if (_story) {
+        // The story player's process state (the script state, the story configurations) and the services
+        // the story reader made.
+        _story.reset();
+        korrin2d::ProcessState::reset();
+        LanguageManager::destroyInstance();
+        AudioManager::destroyInstance();
+    }
     _app.reset();
     // The system's singletons and process flags: a second run in this process starts afresh.
     korrin2d::ProcessState::reset();
