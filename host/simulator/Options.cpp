@@ -152,11 +152,21 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string&, const std::string& v, std::string& e) {
              return readStorePresets(v, o.presets, e);
          }},
-        {"--open", "story:C,M,E,SC,ST[,SN]",
+        {"--open", "story:C,M,E,SC,ST[,SN] | debug | debug-ad",
          "start the story player on character C, mode M, event E, scenario SC,\n"
          "story ST (and scene SN); on a terminal an empty line taps and a number\n"
-         "takes that choice",
+         "takes that choice. debug / debug-ad: the launch runs as usual, then the\n"
+         "first screen after the splash gives way to the debug or ad test screen",
          [](Options& o, const std::string&, const std::string& v, std::string& e) {
+             if (v == "debug" || v == "debug-ad") {
+#ifdef SORELUNE_DEBUG_MENU
+                 o.open = v;
+                 return true;
+#else
+                 e = "--open " + v + ": built without the debug menu";
+                 return false;
+#endif
+             }
              StoryOpen open;
              if (!parseStoryOpen(v, open, e))
                  return false;

@@ -25,6 +25,9 @@
 #include "korrin2d/base/ProcessState.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "simulator/DemoApp.h"
+#ifdef SORELUNE_DEBUG_MENU
+#include "Debug/DebugMenu.h"
+#endif
 #include "simulator/Display.h"
 #include "simulator/StoryDriver.h"
 #include "simulator/Tracer.h"
@@ -211,7 +214,13 @@ bool Simulator::start() {
         _tracer->line("lifecycle", "launch");
     if (!_app->applicationDidFinishLaunching())
         return fail(kFailed, "the application did not finish launching");
-    if (!_options.open.empty()) {
+#ifdef SORELUNE_DEBUG_MENU
+    if (_options.open == "debug" || _options.open == "debug-ad") {
+        DebugMenu::openAfterLaunch(_options.open == "debug" ? DebugMenu::Screen::Debug
+                                                            : DebugMenu::Screen::AdTest);
+    } else
+#endif
+        if (!_options.open.empty()) {
         StoryOpen open;
         std::string error;
         if (!parseStoryOpen(_options.open, open, error))

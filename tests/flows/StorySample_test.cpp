@@ -20,7 +20,7 @@
 #include "story/PrologueEndPopup.h"
 #include "story/ScenarioEndModalLayer.h"
 #include "story/StoryPlayerWorld.h"
-#include "stubs/AddStillModalLayer.h"
+#include "album/AddStillModalLayer.h"
 #include "scenes/TitleScene.h"
 
 namespace {
