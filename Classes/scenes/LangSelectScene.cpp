@@ -17,8 +17,8 @@
 #include "korrin2d/scene/Menu.h"
 #include "korrin2d/scene/Scene.h"
 #include "korrin2d/storage/UserDefault.h"
-#include "stubs/OpeningScene.h"
-#include "stubs/SImageDLManager.h"
+#include "scenes/OpeningScene.h"
+#include "download/SImageDLManager.h"
 #include "stubs/StartPageScene.h"
 #include "scenes/TitleScene.h"
 

@@ -14,7 +14,7 @@
 #include "scenes/SplashScene.h"
 #include "story/TicketManager.h"
 #include "scenes/LangSelectScene.h"
-#include "stubs/OpeningScene.h"
+#include "scenes/OpeningScene.h"
 
 using korrin2d::Director;
 

@@ -82,13 +82,15 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "korrin2d/script/LuaEngine.h"
 #include "korrin2d/script/LuaStack.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "download/InImageDLManager.h"
+#include "download/SImageDLManager.h"
+#include "scenes/OpeningScene.h"
 #include "story/EventManager.h"
 #include "story/RecoveryTimeManager.h"
 #include "story/SideStoryPickupManager.h"
 #include "story/SideStoryTicketPieceManager.h"
 #include "story/TicketManager.h"
 #include "story/TicketPieceManager.h"
-#include "stubs/OpeningScene.h"
 #include "story/BonusStoryConfig.h"
 #include "story/StoryGroupConfig.h"
 #include "story/StoryScene.h"
@@ -370,9 +372,26 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          [] { SideStoryMovieAdController::getInstance(); },
          [] { return true; }},
         {"OpeningScene::isMovieEnd",
-         {"OpeningScene::isMovieEnd"},
-         [] { OpeningScene::onOpeningMovieEnd(); },
-         [] { return !OpeningScene::isMovieEnd; }},
+         {"OpeningScene::isMovieEnd", "OpeningScene::dotCount"},
+         [] {
+             OpeningScene::onOpeningMovieEnd();
+             OpeningScene::dotCount = 3;
+         },
+         [] { return !OpeningScene::isMovieEnd && OpeningScene::dotCount == 0; }},
+        {"SImageDLManager",
+         {"SImageDLManager"},
+         [] { SImageDLManager::getInstance()->downloadData(); },
+         [] {
+             return SImageDLManager::getInstance()->getRunNumber() == 0 &&
+                    SImageDLManager::getInstance()->getDLStatus() == DL_STATUS_IDLE;
+         }},
+        {"InImageDLManager",
+         {"InImageDLManager"},
+         [] { InImageDLManager::getInstance()->downloadData(); },
+         [] {
+             return InImageDLManager::getInstance()->getRunNumber() == 0 &&
+                    InImageDLManager::getInstance()->getDLStatus() == INI_DL_STATUS_IDLE;
+         }},
         {"",
          {"AlbumStillDetailScene::isShowPopup"},
          nullptr,
@@ -383,7 +402,6 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the popup itself when it draws a character (tested with the popup)"},
-        {"", {"SImageDLManager"}, nullptr, nullptr, "stateless placeholders"},
         {"BonusStoryConfig",
          {"BonusStoryConfig"},
          [] { BonusStoryConfig::getInstance(); },

@@ -10,7 +10,7 @@
 #include "korrin2d/platform/jni.h"
 #include "story/TicketManager.h"
 #include "scenes/LangSelectScene.h"
-#include "stubs/OpeningScene.h"
+#include "scenes/OpeningScene.h"
 
 namespace {
 
