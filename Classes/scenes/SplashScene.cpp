@@ -14,7 +14,7 @@
 #include "story/SideStoryTicketPieceManager.h"
 #include "story/TicketManager.h"
 #include "scenes/LangSelectScene.h"
-#include "stubs/StartPageScene.h"
+#include "scenes/StartPageScene.h"
 #include "story/StoryGroupConfig.h"
 
 namespace {

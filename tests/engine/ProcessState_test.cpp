@@ -91,10 +91,17 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/SideStoryTicketPieceManager.h"
 #include "story/TicketManager.h"
 #include "story/TicketPieceManager.h"
+#include "scenes/OpeningScene.h"
+#include "scenes/StartPageScene.h"
+#include "scenes/StartPageSerifManager.h"
 #include "story/BonusStoryConfig.h"
 #include "story/StoryGroupConfig.h"
 #include "story/StoryScene.h"
 #include "support/ReviewManager.h"
+#include "stubs/TakeoverScene.h"
+#include "support/TermsOfServicePopup.h"
+#include "takeover/TakeoverManager.h"
+#include "takeover/TakeoverNetwork.h"
 
 namespace {
 
@@ -402,6 +409,34 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the popup itself when it draws a character (tested with the popup)"},
+        {"StartPageScene",
+         {"StartPageScene::isFirstLoad", "StartPageScene::isFront"},
+         [] {
+             StartPageScene::create();
+             StartPageScene::isFirstLoad = false;
+             StartPageScene::isFront = false;
+         },
+         [] { return StartPageScene::isFirstLoad && StartPageScene::isFront; }},
+        {"StartPageSerifManager",
+         {"StartPageSerifManager"},
+         [] { StartPageSerifManager::getInstance(); },
+         [] { return !StartPageSerifManager::getInstance()->isExistData(); }},
+        {"TakeoverNetwork", {"TakeoverNetwork"}, [] { TakeoverNetwork::getInstance(); }, [] { return true; }},
+        {"TakeoverManager", {"TakeoverManager"}, [] { TakeoverManager::getInstance(); }, [] { return true; }},
+        {"TakeoverScene",
+         {"TakeoverScene::req_remove_IDPass_popup"},
+         [] {
+             TakeoverScene::create();
+             TakeoverScene::req_remove_IDPass_popup = true;
+         },
+         [] { return !TakeoverScene::req_remove_IDPass_popup; }},
+        {"TermsOfServicePopup",
+         {"TermsOfServicePopup::is_showing"},
+         [] {
+             TermsOfServicePopup::create();
+             TermsOfServicePopup::is_showing = true;
+         },
+         [] { return !TermsOfServicePopup::is_showing; }},
         {"BonusStoryConfig",
          {"BonusStoryConfig"},
          [] { BonusStoryConfig::getInstance(); },
@@ -419,6 +454,7 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "the count of live callbacks, which go with their boxes"},
+        {"", {"ReviewManager", "SImageDLManager"}, nullptr, nullptr, "stateless placeholders"},
         {"", {"Application"}, nullptr, nullptr, "the application object belongs to its host"},
         {"", {"Registry"}, nullptr, nullptr, "the process-state registry itself; the JNI reference table"},
         {"", {"JavaVM"}, nullptr, nullptr, "the stateless virtual-machine handle"},

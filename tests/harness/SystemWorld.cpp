@@ -45,6 +45,7 @@ SystemWorld::SystemWorld(SystemWorldOptions options) : _options(std::move(option
     _peers.timeService().setClockSource([this] { return _clock.now(); });
     _settings.useLocalPeer(host::HostSettings::kStaticHostUrl, _peers.staticFileHost().baseUrl());
     _settings.useLocalPeer(host::HostSettings::kTimeServiceUrl, _peers.timeService().baseUrl());
+    _settings.useLocalPeer(host::HostSettings::kTransferServerUrl, _peers.transferServer().baseUrl());
 
     HarnessOptions h;
     h.frameSize = _options.frameSize;

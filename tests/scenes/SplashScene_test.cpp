@@ -11,7 +11,7 @@
 #include "korrin2d/scene/Sprite.h"
 #include "story/RecoveryTimeManager.h"
 #include "scenes/LangSelectScene.h"
-#include "stubs/StartPageScene.h"
+#include "scenes/StartPageScene.h"
 
 using korrin2d::Director;
 

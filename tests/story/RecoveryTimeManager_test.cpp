@@ -12,7 +12,7 @@
 #include "korrin2d/director/Transition.h"
 #include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/scene/Scene.h"
-#include "stubs/StartPageScene.h"
+#include "scenes/StartPageScene.h"
 #include "scenes/TitleScene.h"
 
 using korrin2d::Director;
