@@ -99,6 +99,9 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/StoryScene.h"
 #include "support/ReviewManager.h"
 #include "stubs/TakeoverScene.h"
+#include "support/ContactScene.h"
+#include "support/ReviewManager.h"
+#include "support/ReviewPopup.h"
 #include "support/TermsOfServicePopup.h"
 #include "takeover/TakeoverManager.h"
 #include "takeover/TakeoverNetwork.h"
@@ -378,6 +381,14 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          {"SideStoryMovieAdController"},
          [] { SideStoryMovieAdController::getInstance(); },
          [] { return true; }},
+        {"ReviewPopup::is_dismiss",
+         {"ReviewPopup::is_dismiss"},
+         [] { ReviewPopup::requestDismiss(); },
+         [] { return !ReviewPopup::is_dismiss; }},
+        {"ContactScene::is_front",
+         {"ContactScene::is_front"},
+         [] { ContactScene::create(); },
+         [] { return !ContactScene::is_front; }},
         {"OpeningScene::isMovieEnd",
          {"OpeningScene::isMovieEnd", "OpeningScene::dotCount"},
          [] {
