@@ -49,6 +49,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 
 #include "ad/AdInterstitalViewController.h"
 #include "ad/AdManager.h"
+#include "ad/SideStoryMovieAdController.h"
 #include "ad/Provider.h"
 #include "ad/Status.h"
 #include "core/AppConfig.h"
@@ -96,6 +97,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/BonusStoryConfig.h"
 #include "story/StoryGroupConfig.h"
 #include "story/StoryScene.h"
+#include "support/ReviewManager.h"
 #include "stubs/TakeoverScene.h"
 #include "support/ContactScene.h"
 #include "support/ReviewManager.h"
@@ -375,6 +377,10 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          {"ReviewManager"},
          [] { ReviewManager::getInstance(); },
          [] { return ReviewManager::instance == nullptr; }},
+        {"SideStoryMovieAdController",
+         {"SideStoryMovieAdController"},
+         [] { SideStoryMovieAdController::getInstance(); },
+         [] { return true; }},
         {"ReviewPopup::is_dismiss",
          {"ReviewPopup::is_dismiss"},
          [] { ReviewPopup::requestDismiss(); },
