@@ -51,6 +51,9 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "ad/AdManager.h"
 #include "ad/Provider.h"
 #include "ad/Status.h"
+#include "ad/SideStoryAdConfig.h"
+#include "ad/SideStoryMovieAdConfirmPopup.h"
+#include "ad/SideStoryMovieAdController.h"
 #include "core/AppConfig.h"
 #include "core/AudioManager.h"
 #include "core/DataTable.h"
@@ -361,6 +364,24 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          {"OpeningScene::isMovieEnd"},
          [] { OpeningScene::onOpeningMovieEnd(); },
          [] { return !OpeningScene::isMovieEnd; }},
+        {"SideStoryMovieAdController",
+         {"SideStoryMovieAdController"},
+         [] { SideStoryMovieAdController::getInstance(); },
+         [] { return true; }},
+        {"SideStoryAdConfig::pieceTable",
+         {"SideStoryAdConfig::pieceTable"},
+         [] {
+             static const int table[SideStoryAdConfig::kPieceTableSize] = {5};
+             SideStoryAdConfig::usePieceTable(table);
+         },
+         [] { return SideStoryAdConfig::getMaxPieceNum(0, SIDE_STORY_ID_0, 1) == 0; }},
+        {"SideStoryMovieAdConfirmPopup::chara_img_no",
+         {"SideStoryMovieAdConfirmPopup::chara_img_no"},
+         [] {
+             SideStoryMovieAdConfirmPopup::createCharaImgNo();
+             SideStoryMovieAdConfirmPopup::chara_img_no = 9;
+         },
+         [] { return SideStoryMovieAdConfirmPopup::chara_img_no == 1; }},
         {"",
          {"MovieAdConfirmPopup::chara_img_no"},
          nullptr,
