@@ -64,3 +64,7 @@ void RecoveryTimeManager::initHeartStockNum(int count) {
 void RecoveryTimeManager::recoveryHeartStockNum(int count) {
     updateHeartStockNum(count);
 }
+
+void RecoveryTimeManager::syncNtp() {
+    korrin2d::log("RecoveryTimeManager::syncNtp");
+}

@@ -18,6 +18,8 @@ public:
     // A new game and the debug reset.
     void initHeartStockNum(int count);
     void recoveryHeartStockNum(int count);
+    // Asks the time service again; its answer runs the day test.
+    void syncNtp();
 
 private:
     static void writeHeartStockNum(int count, int eventId);

@@ -24,3 +24,10 @@ void ReviewManager::showReviewPopup(korrin2d::Node* parent) {
     const int chara = mode == MODE_TYPE_MAIN ? EventUtils::getMainCharaId() : EventUtils::getEventCharaId();
     korrin2d::log("showReviewPopup(): mode_type = %d, chara_id = %d", mode, chara);
 }
+
+void ReviewManager::resetReview() {
+    korrin2d::UserDefault* store = korrin2d::UserDefault::getInstance();
+    store->setBoolForKey("is_review_finished", false);
+    store->setIntegerForKey("review_later_counter", 3);
+    store->flush();
+}

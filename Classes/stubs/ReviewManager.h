@@ -13,4 +13,6 @@ public:
     static bool isShowReviewPopup();
     // Opens the request over `parent` for the partner of the current mode (the popup comes with the request).
     void showReviewPopup(korrin2d::Node* parent);
+    // The request's keys back to a first install's: not finished, asked again after three days.
+    void resetReview();
 };

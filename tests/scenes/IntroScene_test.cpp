@@ -186,7 +186,7 @@ TEST(IntroScene, TheFirstRunConfirmStartsTheCommonPrologueOnce) {
 }
 
 TEST(IntroScene, BackAsksToLeaveOnTheFirstRunAndGoesHomeFromTheNameChange) {
-    ScenesWorld world([](host::HostSettings&) {});
+    ScenesWorld world;
     ASSERT_TRUE(world.boot());
     auto behaviour = world.java().activity().behaviour();
     behaviour.exitDialogEndsApp = false;

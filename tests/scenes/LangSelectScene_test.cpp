@@ -36,13 +36,11 @@ void pick(ScenesWorld& world, int language) {
 
 class LangSelectRoads : public ::testing::TestWithParam<Road> {};
 
-void noJavaPick(host::HostSettings&) {}
-
 }  // namespace
 
 TEST_P(LangSelectRoads, LeadToTheirScreenWithTheLanguageStored) {
     const Road road = GetParam();
-    ScenesWorld world(noJavaPick);
+    ScenesWorld world;
     ASSERT_TRUE(world.boot([&] {
         if (road.fromMenu)
             world.store()->setIntegerForKey("selected_language", 0);
@@ -122,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 TEST(LangSelectScene, TheConfirmationSaysWhatIsChosen) {
-    ScenesWorld world(noJavaPick);
+    ScenesWorld world;
     ASSERT_TRUE(world.boot());
     auto behaviour = world.java().activity().behaviour();
     behaviour.languagePicked = false;
@@ -149,7 +147,7 @@ TEST(LangSelectScene, TheConfirmationSaysWhatIsChosen) {
 }
 
 TEST(LangSelectScene, APickMadeWhileNoChoiceRunsIsClearedByTheNextOne) {
-    ScenesWorld world(noJavaPick);
+    ScenesWorld world;
     ASSERT_TRUE(world.boot());
     auto behaviour = world.java().activity().behaviour();
     behaviour.languagePicked = false;
@@ -162,7 +160,7 @@ TEST(LangSelectScene, APickMadeWhileNoChoiceRunsIsClearedByTheNextOne) {
 }
 
 TEST(LangSelectScene, TheBackKeyAsksToLeaveAtTheFirstStartAndGoesHomeFromTheMenu) {
-    ScenesWorld world(noJavaPick);
+    ScenesWorld world;
     ASSERT_TRUE(world.boot());
     auto behaviour = world.java().activity().behaviour();
     behaviour.languagePicked = false;

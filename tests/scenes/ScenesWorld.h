@@ -1,6 +1,7 @@
-// A booted process for the screens of the launch flow: the harness on the shipped sample resources (a
-// 640-unit-wide design on a 1080 x 1920 frame), the simulated Java part installed and run by the frame loop,
-// the language and audio managers made as the launch does, and helpers to show a screen and wait for it.
+// A booted process for testing one screen at a time: the system world (the local peers, the host settings
+// pointed at them, the simulated Java part on the frame loop, the controllable device clock, the sample
+// resources) with a bare launch in place of the system's start-up (the design of a 640-unit-wide window, the
+// language and audio managers, an empty scene), and helpers to show a screen and wait for it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "core/AudioManager.h"
 #include "core/LanguageManager.h"
 #include "harness/Harness.h"
+#include "harness/SystemWorld.h"
 #include "java/JavaHost.h"
 #include "java/JavaNatives.h"
 #include "korrin2d/audio/AudioEngine.h"
@@ -33,20 +35,9 @@
 
 class ScenesWorld {
 public:
-    using Configure = std::function<void(host::HostSettings&)>;
-
-    explicit ScenesWorld(Configure configure = nullptr, korrin2d::Size frame = korrin2d::Size(1080, 1920))
-        : harness(testing_support::Harness::launching([this] { return launch(); }), options(frame)) {
-        settings.set(host::HostSettings::kAdReportDelayMs, "0");
-        if (configure)
-            configure(settings);
-    }
-
-    ~ScenesWorld() {
-        if (harness.isBooted())
-            stopJava();
-        harness.shutdown();
-    }
+    // Lines over the host settings (key = value), read before the boot.
+    explicit ScenesWorld(std::string settings = "", korrin2d::Size frame = korrin2d::Size(1080, 1920))
+        : system(options(std::move(settings), frame)), harness(system.harness()) {}
 
     ScenesWorld(const ScenesWorld&) = delete;
     ScenesWorld& operator=(const ScenesWorld&) = delete;
@@ -55,12 +46,9 @@ public:
     bool boot(const std::function<void()>& before = nullptr) {
         if (before)
             before();
-        return harness.boot();
+        return system.boot();
     }
-    bool restart() {
-        stopJava();
-        return harness.restart();
-    }
+    bool restart() { return system.restart(); }
 
     // Runs `scene` in place of the running one (no fade) and waits until its layer has entered.
     void show(korrin2d::Scene* scene) {
@@ -107,39 +95,30 @@ public:
         return out;
     }
 
-    host::HostSettings settings;
-    testing_support::Harness harness;
+    testing_support::SystemWorld system;
+    testing_support::Harness& harness;
 
 private:
-    static testing_support::HarnessOptions options(korrin2d::Size frame) {
-        testing_support::HarnessOptions out;
-        out.sampleResources = true;
+    static testing_support::SystemWorldOptions options(std::string settings, korrin2d::Size frame) {
+        testing_support::SystemWorldOptions out;
         out.frameSize = frame;
+        out.settings = std::string(host::HostSettings::kAdReportDelayMs) + " = 0\n" + settings;
+        out.app = testing_support::Harness::launching(launch);
         return out;
     }
 
-    bool launch() {
+    // A bare launch: the design of the system's own, the language and audio managers, an empty scene.
+    static bool launch() {
         korrin2d::Director* director = korrin2d::Director::getInstance();
         korrin2d::GLView* view = director->getOpenGLView();
         const korrin2d::Size frame = view->getFrameSize();
         view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
                                       korrin2d::ResolutionPolicy::SHOW_ALL);
-        korrin2d::JavaBridge::getInstance()->reset();
-        javahost::JavaNatives::clearReports();
-        java().install(settings, harness.writablePath());
-        java().attachToScheduler(director->getScheduler());
         LanguageManager::getInstance();
         AudioManager::getInstance();
         director->runWithScene(korrin2d::Scene::create());
         director->mainLoop(1.0f / 60);
         korrin2d::AudioEngine::getInstance()->clearEvents();
         return true;
-    }
-
-    void stopJava() {
-        java().detachFromScheduler(korrin2d::Director::getInstance()->getScheduler());
-        java().uninstall();
-        korrin2d::JavaBridge::getInstance()->reset();
-        javahost::JavaNatives::clearReports();
     }
 };

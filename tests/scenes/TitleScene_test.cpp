@@ -124,7 +124,7 @@ class TitleSceneBackground : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(TitleSceneBackground, StandsOnTheWindowsBottomOrRises) {
     const FrameCase c = GetParam();
-    ScenesWorld world(nullptr, korrin2d::Size(c.width, c.height));
+    ScenesWorld world("", korrin2d::Size(c.width, c.height));
     ASSERT_TRUE(world.harness.boot());
     world.show(TitleScene::scene(false));
     korrin2d::Node* background = world.harness.findSprite("Title/Normal/sorelune_top_character_bg.png");
