@@ -24,7 +24,7 @@
 #include "story/StoryUtils.h"
 #include "story/TicketManager.h"
 #include "stubs/ReviewManager.h"
-#include "stubs/SideStoryAdConfig.h"
+#include "ad/SideStoryAdConfig.h"
 #include "stubs/SplashScene.h"
 #include "stubs/TakeoverUtils.h"
 
