@@ -33,8 +33,10 @@ void watch(float) {
     s_armed = false;
     korrin2d::Director* director = korrin2d::Director::getInstance();
     director->getScheduler()->unschedule(kWatchKey, &s_target);
-    korrin2d::Scene* next = s_screen == DebugMenu::Screen::Debug ? DebugScene::scene() : DebugAdScene::scene();
-    korrin2d::log("DebugMenu::openAfterLaunch %s", s_screen == DebugMenu::Screen::Debug ? "debug" : "debug-ad");
+    korrin2d::Scene* next =
+        s_screen == DebugMenu::Screen::Debug ? DebugScene::scene() : DebugAdScene::scene();
+    korrin2d::log("DebugMenu::openAfterLaunch %s",
+                  s_screen == DebugMenu::Screen::Debug ? "debug" : "debug-ad");
     director->replaceScene(korrin2d::TransitionFade::create(0.5f, next));
 }
 

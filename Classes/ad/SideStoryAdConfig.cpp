@@ -3,7 +3,7 @@
 #include "korrin2d/base/Log.h"
 #include "korrin2d/base/ProcessState.h"
 #include "korrin2d/storage/UserDefault.h"
-#include "stubs/StoryGroupConfig.h"
+#include "story/StoryGroupConfig.h"
 
 const int g_side_story_max_piece_num[CHARA_NUM][SIDE_STORY_NUM][1] = {
     {{0}}, {{0}}, {{0}}, {{0}}, {{0}}, {{0}}, {{0}}, {{0}}, {{0}},

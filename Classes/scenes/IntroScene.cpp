@@ -25,7 +25,7 @@
 #include "story/EventUtils.h"
 #include "story/GameData.h"
 #include "story/RecoveryTimeManager.h"
-#include "stubs/StoryScene.h"
+#include "story/StoryScene.h"
 #include "story/StoryUtils.h"
 #include "story/TicketManager.h"
 

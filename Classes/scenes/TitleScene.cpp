@@ -36,9 +36,9 @@
 #include "story/NumberCreater.h"
 #include "story/StoryUtils.h"
 #include "story/TicketManager.h"
-#include "stubs/HeartRefreshSelectModalLayer.h"
+#include "story/HeartRefreshSelectModalLayer.h"
 #include "stubs/ReviewManager.h"
-#include "stubs/StoryGroupConfig.h"
+#include "story/StoryGroupConfig.h"
 
 using korrin2d::Color3B;
 using korrin2d::Color4B;

@@ -24,7 +24,7 @@
 #include "scenes/CharaSelectPopup.h"
 #include "story/EventDetailPopup.h"
 #include "story/GameData.h"
-#include "stubs/GroupStoryNotifyPopup.h"
+#include "story/GroupStoryNotifyPopup.h"
 
 namespace korrin2d {
 class EventListenerKeyboard;

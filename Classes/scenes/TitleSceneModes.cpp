@@ -20,7 +20,7 @@
 #include "story/EventUtils.h"
 #include "story/TicketPieceManager.h"
 #include "stubs/AlbumCharacterSelectScene.h"
-#include "stubs/StoryScene.h"
+#include "story/StoryScene.h"
 
 namespace {
 

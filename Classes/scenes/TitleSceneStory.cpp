@@ -19,12 +19,12 @@
 #include "story/StoryUtils.h"
 #include "story/TicketManager.h"
 #include "stubs/AlbumScene.h"
-#include "stubs/BonusStoryConfig.h"
-#include "stubs/BonusStorySelectModalLayer.h"
-#include "stubs/HeartRefreshSelectModalLayer.h"
-#include "stubs/StoryGroupConfig.h"
-#include "stubs/StoryScene.h"
-#include "stubs/StorySelectModalLayer.h"
+#include "story/BonusStoryConfig.h"
+#include "story/BonusStorySelectModalLayer.h"
+#include "story/HeartRefreshSelectModalLayer.h"
+#include "story/StoryGroupConfig.h"
+#include "story/StoryScene.h"
+#include "story/StorySelectModalLayer.h"
 
 namespace {
 

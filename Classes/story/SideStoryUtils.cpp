@@ -3,7 +3,7 @@
 #include "ad/SideStoryAdConfig.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
-#include "stubs/StoryGroupConfig.h"
+#include "story/StoryGroupConfig.h"
 
 namespace {
 

@@ -4,9 +4,11 @@
 // through the JNI layer and one HTTP GET of the time service whose answer is shown in a label.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "korrin2d/director/Application.h"
+#include "korrin2d/math/Math.h"
 #include "korrin2d/scene/Layer.h"
 
 namespace korrin2d {
@@ -29,6 +31,7 @@ public:
     static korrin2d::Scene* scene(const std::string& timeServiceUrl);
     static DemoLayer* create(const std::string& timeServiceUrl);
     bool initWithUrl(const std::string& timeServiceUrl);
+    static constexpr int kButtonTag = 101;
     const char* getClassName() const override { return "DemoLayer"; }
 
     void onTimeAnswer(korrin2d::HttpClient* client, korrin2d::HttpResponse* response);
@@ -37,6 +40,27 @@ private:
     korrin2d::Label* addText(const std::string& text, float y, float fontSize);
     korrin2d::Label* _timeLabel = nullptr;
 };
+
+// The demo's second page, reached by the first page's button: a still picture (nothing moves), so a
+// screenshot of it can be compared with a snapshot. Its button or the back key returns to the first page.
+class DemoPageLayer : public korrin2d::Layer {
+public:
+    static constexpr int kTag = 110;
+    static constexpr int kButtonTag = 111;
+    static korrin2d::Scene* scene(const std::string& timeServiceUrl);
+    bool initWithUrl(const std::string& timeServiceUrl);
+    const char* getClassName() const override { return "DemoPageLayer"; }
+    void onKeyReleased(korrin2d::EventKeyboard::KeyCode keyCode, korrin2d::Event* event) override;
+
+private:
+    void goBack();
+    std::string _timeServiceUrl;
+    bool _leaving = false;
+};
+
+// A demo button: a coloured box with a caption, darker while pressed; it sits in its own menu.
+korrin2d::Node* makeDemoButton(const std::string& caption, int tag, const korrin2d::Vec2& centre,
+                               const std::function<void()>& onTap);
 
 class DemoApp : public korrin2d::Application {
 public:

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "DeviceClock.h"
+#include "simulator/StoryDriver.h"
 
 namespace simulator {
 
@@ -151,6 +152,38 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string&, const std::string& v, std::string& e) {
              return readStorePresets(v, o.presets, e);
          }},
+        {"--open", "story:C,M,E,SC,ST[,SN] | debug | debug-ad",
+         "start the story player on character C, mode M, event E, scenario SC,\n"
+         "story ST (and scene SN); on a terminal an empty line taps and a number\n"
+         "takes that choice. debug / debug-ad: the launch runs as usual, then the\n"
+         "first screen after the splash gives way to the debug or ad test screen",
+         [](Options& o, const std::string&, const std::string& v, std::string& e) {
+             if (v == "debug" || v == "debug-ad") {
+#ifdef SORELUNE_DEBUG_MENU
+                 o.open = v;
+                 return true;
+#else
+                 e = "--open " + v + ": built without the debug menu";
+                 return false;
+#endif
+             }
+             StoryOpen open;
+             if (!parseStoryOpen(v, open, e))
+                 return false;
+             o.open = v;
+             return true;
+         }},
+        {"--autotap", "SECONDS", "with --open: tap every SECONDS of game time, taking the first choice",
+         [](Options& o, const std::string&, const std::string& v, std::string& e) {
+             char* end = nullptr;
+             const double seconds = std::strtod(v.c_str(), &end);
+             if (v.empty() || *end != '\0' || !(seconds >= 0.05 && seconds <= 60)) {
+                 e = "--autotap wants the seconds between taps (0.05 to 60), not \"" + v + "\"";
+                 return false;
+             }
+             o.autotap = seconds;
+             return true;
+         }},
         {"--fast", "", "do not wait for the 60 fps frame clock",
          [](Options& o, const std::string&, const std::string&, std::string&) { return o.fast = true; }},
         {"--trace", "",
@@ -163,6 +196,29 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string&, const std::string&, std::string&) {
              return o.dumpDefaults = true;
          }},
+        // --- showing the game: the window and snapshots (simulator/Display.h) ---
+        {"--window", "",
+         "show the game in a window: the mouse is the finger, Escape or Backspace\n"
+         "the back key, closing the window ends the app (needs a display)",
+         [](Options& o, const std::string&, const std::string&, std::string&) { return o.window = true; }},
+        {"--snapshot", "DIR",
+         "write DIR/<frame>-<screen class>.png at each scene change (once its\n"
+         "transition has ended) and when the frame loop stops",
+         [](Options& o, const std::string& n, const std::string& v, std::string& e) {
+             return setFolderOrFile(o.snapshotDir, n, v, e);
+         }},
+        {"--snapshot-at", "N", "also a snapshot after frame N (repeatable; needs --snapshot)",
+         [](Options& o, const std::string&, const std::string& v, std::string& e) {
+             long frame = 0;
+             if (parseCount(v, kMaxFrames, frame) && frame >= 1) {
+                 o.snapshotAt.push_back(frame);
+                 return true;
+             }
+             e = "--snapshot-at wants a frame number (1 or more), not \"" + v + "\"";
+             return false;
+         }},
+        {"--demo", "", "boot the demo scene even when the system's start-up exists",
+         [](Options& o, const std::string&, const std::string&, std::string&) { return o.demo = true; }},
         {"--help", "", "this text",
          [](Options& o, const std::string&, const std::string&, std::string&) { return o.help = true; }},
     };
@@ -317,6 +373,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         }
         if (!spec->apply(parsed, name, value, error))
             return false;
+    }
+    if (!parsed.snapshotAt.empty() && parsed.snapshotDir.empty()) {
+        error = "--snapshot-at needs --snapshot DIR";
+        return false;
     }
     options = parsed;
     return true;

@@ -44,6 +44,14 @@ struct Options {
     bool trace = false;
     bool dumpDefaults = false;
     bool help = false;
+    std::string open;     // "story:CHARA,MODE,EVENT,SCENARIO,STORY[,SCENE]": start the story player there
+    double autotap = -1;  // seconds between taps of the story reader; -1: none
+
+    // --- showing the game: an SDL window and PNG snapshots (simulator/Display.h) ---
+    bool window = false;
+    std::string snapshotDir;       // empty: no snapshots
+    std::vector<long> snapshotAt;  // frames snapshotted on top of the scene changes
+    bool demo = false;             // the demo scene whatever the system provides (the window test)
 };
 
 // Reads the arguments after the program name. False, with `error` saying which option and why, for an

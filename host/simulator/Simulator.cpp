@@ -19,8 +19,16 @@
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/platform/Exit.h"
 #include "core/HostConfig.h"
+#include "core/AudioManager.h"
+#include "core/LanguageManager.h"
+#include "korrin2d/base/ProcessState.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "simulator/DemoApp.h"
+#ifdef SORELUNE_DEBUG_MENU
+#include "Debug/DebugMenu.h"
+#endif
+#include "simulator/Display.h"
+#include "simulator/StoryDriver.h"
 #include "simulator/Tracer.h"
 
 namespace simulator {
@@ -116,6 +124,16 @@ bool Simulator::start() {
         return fail(kUsage, "the CA file \"" + caFile + "\" named by " +
                                 std::string(host::HostSettings::kSslCaFile) + " does not exist");
 
+    // The window and snapshots: a missing display fails before anything starts.
+    if (Display::wanted(_options)) {
+        _display.reset(new Display(_options, _out));
+        std::string error;
+        if (!_display->open(_options.frameWidth, _options.frameHeight, &error)) {
+            _display.reset();
+            return fail(kFailed, error);
+        }
+    }
+
     _started = true;
     s_stopRequested.store(false);
     s_ended.store(false);
@@ -152,6 +170,10 @@ bool Simulator::start() {
 
     korrin2d::FileUtils* files = korrin2d::FileUtils::getInstance();
     files->setResourceRoot(_resourceRoot);
+#ifdef SORELUNE_STANDIN_DIR
+    // Pictures without art yet: the build's stand-ins, found after the real resources.
+    files->setFallbackFolder(SORELUNE_STANDIN_DIR);
+#endif
     if (!files->setWritablePath(_writablePath))
         return fail(kFailed, "cannot use the writable folder " + _writablePath);
     _out << "simulator: resources " << _resourceRoot << ", writable folder " << _writablePath
@@ -163,7 +185,7 @@ bool Simulator::start() {
 
     presetStore();
 
-    if (korrin2d::hasSystemApplication()) {
+    if (korrin2d::hasSystemApplication() && !_options.demo) {
         _app = korrin2d::makeSystemApplication();
         _out << "simulator: booting the system's application\n";
     } else {
@@ -185,6 +207,20 @@ bool Simulator::start() {
         _tracer->line("lifecycle", "launch");
     if (!_app->applicationDidFinishLaunching())
         return fail(kFailed, "the application did not finish launching");
+#ifdef SORELUNE_DEBUG_MENU
+    if (_options.open == "debug" || _options.open == "debug-ad") {
+        DebugMenu::openAfterLaunch(_options.open == "debug" ? DebugMenu::Screen::Debug
+                                                            : DebugMenu::Screen::AdTest);
+    } else
+#endif
+        if (!_options.open.empty()) {
+        StoryOpen open;
+        std::string error;
+        if (!parseStoryOpen(_options.open, open, error))
+            return fail(kUsage, error);
+        _story.reset(new StoryDriver(open, _options.autotap, _out));
+        _story->start();
+    }
     if (_tracer)
         _tracer->poll();
     return true;
@@ -196,12 +232,18 @@ bool Simulator::step() {
     if (_tracer)
         _tracer->setFrame(static_cast<unsigned>(_frames + 1));
     runBackgrounds();
+    if (_display)
+        _display->beforeFrame();
     javahost::JavaHost::getInstance()->update(kFrameTime);
     Director::getInstance()->mainLoop(kFrameTime);
     _clock.advance(kFrameTime);
     ++_frames;
+    if (_display)
+        _display->afterFrame(_frames);
     if (_tracer)
         _tracer->poll();
+    if (_story)
+        _story->afterFrame(kFrameTime);
     return !appEnded();
 }
 
@@ -295,11 +337,23 @@ int Simulator::finish() {
     _finished = true;
     if (_options.dumpDefaults && _status != kUsage)
         dumpDefaults();
+    if (_display) {
+        _display->atEnd(_frames);
+        _display.reset();
+    }
     if (_app)
         _out << "simulator: ran " << _frames << " frame(s), " << Director::getInstance()->getTotalTime()
              << " s of game time\n";
 
     Director::reset();
+    if (_story) {
+        // The story player's process state (the script state, the story configurations) and the services
+        // the story reader made.
+        _story.reset();
+        korrin2d::ProcessState::reset();
+        LanguageManager::destroyInstance();
+        AudioManager::destroyInstance();
+    }
     _app.reset();
     javahost::JavaHost::getInstance()->uninstall();
     // The client closes its connections before the peers stop, so they need not wait for them.

@@ -23,6 +23,8 @@ class Application;
 namespace simulator {
 
 class Tracer;
+class StoryDriver;
+class Display;
 
 // Exit statuses of run(): kUsage for bad options and missing folders or files named on the command line,
 // kFailed when the simulator could not start (peers, writable folder, the application's launch).
@@ -70,6 +72,8 @@ private:
     peers::LocalPeers _peers;
     host::DeviceClock _clock;
     std::unique_ptr<Tracer> _tracer;
+    std::unique_ptr<StoryDriver> _story;
+    std::unique_ptr<Display> _display;  // window and snapshots, when asked for
     std::unique_ptr<korrin2d::Application> _app;
     std::string _resourceRoot;
     std::string _writablePath;

@@ -91,7 +91,9 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/TicketManager.h"
 #include "story/TicketPieceManager.h"
 #include "stubs/OpeningScene.h"
-#include "stubs/StoryGroupConfig.h"
+#include "story/BonusStoryConfig.h"
+#include "story/StoryGroupConfig.h"
+#include "story/StoryScene.h"
 
 namespace {
 
@@ -387,11 +389,24 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the popup itself when it draws a character (tested with the popup)"},
+        {"", {"ReviewManager", "SImageDLManager"}, nullptr, nullptr, "stateless placeholders"},
+        {"BonusStoryConfig",
+         {"BonusStoryConfig"},
+         [] { BonusStoryConfig::getInstance(); },
+         [] { return true; }},
+        {"StoryScene::scale",
+         {"StoryScene::scale"},
+         [] {
+             // The scale is set by a player on entering; a player registers it when it is made.
+             StoryScene::create();
+             StoryScene::scale = 2.0f;
+         },
+         [] { return StoryScene::scale == 1.0f; }},
         {"",
-         {"ReviewManager", "SImageDLManager", "BonusStoryConfig"},
+         {"PrologueEndPopupCallback::s_live"},
          nullptr,
          nullptr,
-         "stateless placeholders"},
+         "the count of live callbacks, which go with their boxes"},
         {"", {"Application"}, nullptr, nullptr, "the application object belongs to its host"},
         {"", {"Registry"}, nullptr, nullptr, "the process-state registry itself; the JNI reference table"},
         {"", {"JavaVM"}, nullptr, nullptr, "the stateless virtual-machine handle"},

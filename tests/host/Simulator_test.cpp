@@ -280,3 +280,25 @@ TEST_F(SimulatorRun, TracesNotificationsAndTypedTextOnce) {
 }
 
 }  // namespace
+
+TEST_F(SimulatorRun, ReadsAStoryByItselfWithAutotap) {
+    std::ostringstream out, err;
+    const int status = simulator::run({"--resources", kResources, "--writable", writable, "--frames", "1500",
+                                       "--fast", "--open", "story:0,1,0,1,1", "--autotap", "0.3"},
+                                      out, err);
+    const std::string text = out.str();
+    EXPECT_EQ(status, simulator::kOk) << err.str();
+    EXPECT_TRUE(has(text, "story: opened 0,1,0,1,1,1")) << text;
+    EXPECT_TRUE(has(text, "story: Varen: You again. The one who nearly fell off the pier.\n")) << text;
+    EXPECT_TRUE(has(text, "story: choose:  1) Thank him for yesterday  2) Ask about the ink\n")) << text;
+    EXPECT_TRUE(has(text, "story: taking 1\n")) << text;
+    EXPECT_TRUE(has(text, "story: the story is over, now on TitleScene\n")) << text;
+    EXPECT_FALSE(has(err.str(), "error=")) << err.str();
+
+    std::ostringstream badOut, badErr;
+    EXPECT_EQ(simulator::run({"--resources", kResources, "--open", "story:0,1,0,1"}, badOut, badErr),
+              simulator::kUsage);
+    EXPECT_TRUE(has(badErr.str(), "--open wants story:")) << badErr.str();
+    EXPECT_EQ(simulator::run({"--resources", kResources, "--autotap", "soon"}, badOut, badErr),
+              simulator::kUsage);
+}

@@ -10,7 +10,7 @@
 #include "korrin2d/scene/EditBox.h"
 #include "korrin2d/scene/Label.h"
 #include "korrin2d/scene/Menu.h"
-#include "stubs/StoryScene.h"
+#include "story/StoryScene.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "korrin2d/audio/AudioEngine.h"
 #include "korrin2d/events/NotificationCenter.h"
 #include "korrin2d/scene/Sprite.h"
-#include "stubs/BonusStorySelectModalLayer.h"
-#include "stubs/HeartRefreshSelectModalLayer.h"
-#include "stubs/StoryScene.h"
-#include "stubs/StorySelectModalLayer.h"
+#include "story/BonusStorySelectModalLayer.h"
+#include "story/HeartRefreshSelectModalLayer.h"
+#include "story/StoryScene.h"
+#include "story/StorySelectModalLayer.h"
 
 namespace {
 

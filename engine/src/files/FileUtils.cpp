@@ -211,11 +211,26 @@ std::vector<std::string> FileUtils::getSearchResolutionsOrder() const {
 
 std::vector<std::string> FileUtils::candidatesLocked(const std::string& filename) const {
     std::vector<std::string> out;
-    out.reserve(_searchPaths.size() + 1);
+    out.reserve(_searchPaths.size() + 2);
     for (const SearchPath& entry : _searchPaths)
         out.push_back(entry.resolved + filename);
     out.push_back(_resourceRoot + filename);
+    if (!_fallbackFolder.empty())
+        out.push_back(_fallbackFolder + filename);
     return out;
+}
+
+void FileUtils::setFallbackFolder(const std::string& folder) {
+    std::string resolved = folder.empty() ? std::string() : absoluteFolder(folder);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _fallbackFolder = resolved;
+    _fullPathCache.clear();
+    ++_generation;
+}
+
+std::string FileUtils::getFallbackFolder() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _fallbackFolder;
 }
 
 std::string FileUtils::lookup(const std::string& filename, bool logMiss) {

@@ -48,6 +48,11 @@ public:
     void setSearchResolutionsOrder(const std::vector<std::string>& order);
     std::vector<std::string> getSearchResolutionsOrder() const;
 
+    // A folder tried last, after the search paths and the resource root (the simulator's stand-in pictures);
+    // it stays when the search paths change. Made absolute, ends with "/"; empty: none.
+    void setFallbackFolder(const std::string& folder);
+    std::string getFallbackFolder() const;
+
     // Full path of an existing file or folder, or "" (with a log line) when none is found.
     std::string fullPathForFilename(const std::string& filename);
     void purgeCachedEntries();
@@ -117,6 +122,7 @@ private:
     std::string _resourceRoot;
     std::vector<SearchPath> _searchPaths;
     std::vector<std::string> _resolutionsOrder;
+    std::string _fallbackFolder;
     std::string _writablePath;
     bool _writablePathReady = false;
     std::unordered_map<std::string, std::string> _fullPathCache;

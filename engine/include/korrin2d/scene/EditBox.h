@@ -55,6 +55,8 @@ public:
     void setPlaceholderFontColor(const Color3B& color) { _placeholderColor = Color4B(color, 255); }
     void setPlaceholderFontColor(const Color4B& color) { _placeholderColor = color; }
     void setPlaceholderFontSize(int size) { _placeholderFontSize = size; }
+    const Color4B& getPlaceholderFontColor() const { return _placeholderColor; }
+    int getPlaceholderFontSize() const { return _placeholderFontSize; }
     void setMaxLength(int maxLength) { _maxLength = maxLength; }
     int getMaxLength() const { return _maxLength; }
     void setInputMode(InputMode mode) { _inputMode = mode; }

@@ -27,6 +27,7 @@ public:
     void setPercentage(float percentage);
     float getPercentage() const { return _percentage; }
     void setReverseDirection(bool reverse) { _reverse = reverse; }
+    bool isReverseDirection() const { return _reverse; }
     Sprite* getSprite() const { return _sprite; }
     // The visible part of the sprite's rectangle for the bar type, in the timer's space.
     Rect getVisibleRect() const;

@@ -108,6 +108,8 @@ public:
     Size getOriginalSize() const { return _originalSize; }
     const std::string& getFileName() const { return _fileName; }
     Texture2D* getTexture() const { return _texture; }
+    // The part of the texture that is sliced (the whole picture unless a rectangle was given).
+    const Rect& getTextureRect() const { return _rect; }
 
 protected:
     Scale9Sprite() = default;
