@@ -87,6 +87,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/EventManager.h"
 #include "story/RecoveryTimeManager.h"
 #include "story/SideStoryPickupManager.h"
+#include "story/SideStoryScene.h"
 #include "story/SideStoryTicketPieceManager.h"
 #include "story/TicketManager.h"
 #include "story/TicketPieceManager.h"
@@ -402,6 +403,13 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
              StoryScene::scale = 2.0f;
          },
          [] { return StoryScene::scale == 1.0f; }},
+        {"SideStoryScene::scale",
+         {"SideStoryScene::scale"},
+         [] {
+             SideStoryScene::create();
+             SideStoryScene::scale = 2.0f;
+         },
+         [] { return SideStoryScene::scale == 1.0f; }},
         {"",
          {"PrologueEndPopupCallback::s_live"},
          nullptr,
