@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scenes/ScenesWorld.h"
+#include "story/StoryGroupConfig.h"
 
 namespace {
 
@@ -72,4 +73,14 @@ TEST_F(SideStoryAdConfigTest, TheDescriptionFlagDefaultsToNotShown) {
     EXPECT_TRUE(SideStoryAdConfig::isShowDescPopup());
     SideStoryAdConfig::setShowDescPopup(false);
     EXPECT_FALSE(SideStoryAdConfig::isShowDescPopup());
+}
+
+TEST_F(SideStoryAdConfigTest, AGroupedSideChapterGetsTheFlagToo) {
+    const char* const table[STORY_GROUP_TYPE_NUM] = {nullptr, nullptr, "side_3001_0_1,side_3001_2_1"};
+    StoryGroupConfig::getInstance()->load(table);
+    SideStoryAdConfig::saveSideStoryTicketLockStatus(0, SIDE_STORY_ID_0, 1, true);
+    EXPECT_TRUE(SideStoryAdConfig::isUnlockSideStoryTicketLockStatus(0, SIDE_STORY_ID_0, 1));
+    EXPECT_TRUE(SideStoryAdConfig::isUnlockSideStoryTicketLockStatus(2, SIDE_STORY_ID_0, 1));
+    EXPECT_FALSE(SideStoryAdConfig::isUnlockSideStoryTicketLockStatus(1, SIDE_STORY_ID_0, 1));
+    StoryGroupConfig::getInstance()->load();
 }
