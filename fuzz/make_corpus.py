@@ -2,9 +2,11 @@
 """Writes the seed corpus of every fuzz target: valid samples from the repository's resources and peer data,
 plus hostile cases the unit tests hold. Usage: make_corpus.py SOURCE_DIR OUT_DIR"""
 import glob
+import io
 import os
 import struct
 import sys
+import zipfile
 import zlib
 
 src, out = sys.argv[1], sys.argv[2]
@@ -72,3 +74,25 @@ put("image", "small", png(3, 2))
 put("image", "huge_declared", png(8192, 8192, rows=b""))
 put("image", "long_text_chunk", png(1, 1, extra=struct.pack(">I", 0x7FFFFFF0) + b"tEXt" + b"x" * 16))
 put("image", "jpeg_header", b"\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xd9")
+
+# Pack zips: a valid pack, and entries that try to leave the target folder or lie about themselves.
+
+
+def zip_of(entries):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data, mode in entries:
+            info = zipfile.ZipInfo(name)
+            if mode:
+                info.external_attr = mode << 16
+            z.writestr(info, data)
+    return buffer.getvalue()
+
+
+put("unzip", "pack", zip_of([("en/", b"", 0o40755), ("en/hd/", b"", 0o40755), ("en/hd/a.png", png(2, 2), 0),
+                             ("en/hd/b.txt", b"hello" * 100, 0)]))
+put("unzip", "climb", zip_of([("../evil.txt", b"x", 0)]))
+put("unzip", "absolute", zip_of([("/tmp/evil.txt", b"x", 0)]))
+put("unzip", "backslash", zip_of([("a\\..\\..\\evil.txt", b"x", 0)]))
+put("unzip", "link", zip_of([("en/", b"", 0o40755), ("en/up", b"..", 0o120777), ("en/up/evil.txt", b"x", 0)]))
+put("unzip", "no_folder", zip_of([("deep/file.txt", b"x", 0)]))

@@ -26,7 +26,7 @@
 #include "stubs/ReviewManager.h"
 #include "ad/SideStoryAdConfig.h"
 #include "stubs/SplashScene.h"
-#include "stubs/TakeoverUtils.h"
+#include "takeover/TakeoverUtils.h"
 
 using korrin2d::Color3B;
 using korrin2d::Color4B;

@@ -16,7 +16,11 @@ std::string RemoteTextList::builtinUrl(const char* path) {
 }
 
 std::string RemoteTextList::addressOf(const char* path) {
-    std::string address = LanguageManager::getInstance()->LocalizedString(builtinUrl(path).c_str(), "none");
+    return pageAddressOf(builtinUrl(path).c_str());
+}
+
+std::string RemoteTextList::pageAddressOf(const char* key) {
+    std::string address = LanguageManager::getInstance()->LocalizedString(key, "none");
     const std::string builtinHost = AppConfig::kDefaultHostUrl;
     const std::string& host = AppConfig::getHostUrl();
     // Only a whole host matches: the built-in host followed by a path, or nothing.

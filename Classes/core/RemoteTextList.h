@@ -25,6 +25,9 @@ public:
     static std::string builtinUrl(const char* path);
     // The address to fetch for the list at `path`.
     static std::string addressOf(const char* path);
+    // The address of a remote page named by the localisation key `key` (a "url_..." key): its value, with
+    // the built-in host replaced by the configured static host as for the lists.
+    static std::string pageAddressOf(const char* key);
 
     // Whether the answer is one to read (completed, status 200).
     static bool isReadable(korrin2d::HttpResponse* response);

@@ -14,7 +14,7 @@
 #include "korrin2d/scene/Menu.h"
 #include "korrin2d/scene/Scene.h"
 #include "korrin2d/scene/Sprite.h"
-#include "stubs/DownloadConfirmPopup.h"
+#include "download/DownloadConfirmPopup.h"
 #include "scenes/TitleScene.h"
 
 using korrin2d::Color3B;

@@ -17,9 +17,9 @@
 #include "korrin2d/scene/Menu.h"
 #include "korrin2d/scene/Scene.h"
 #include "korrin2d/storage/UserDefault.h"
-#include "stubs/OpeningScene.h"
-#include "stubs/SImageDLManager.h"
-#include "stubs/StartPageScene.h"
+#include "download/SImageDLManager.h"
+#include "scenes/OpeningScene.h"
+#include "scenes/StartPageScene.h"
 #include "scenes/TitleScene.h"
 
 using korrin2d::Color3B;

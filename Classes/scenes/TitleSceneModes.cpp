@@ -19,7 +19,7 @@
 #include "story/EventManager.h"
 #include "story/EventUtils.h"
 #include "story/TicketPieceManager.h"
-#include "stubs/AlbumCharacterSelectScene.h"
+#include "album/AlbumCharacterSelectScene.h"
 #include "story/StoryScene.h"
 
 namespace {

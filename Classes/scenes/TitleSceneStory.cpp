@@ -18,7 +18,7 @@
 #include "story/RecoveryTimeManager.h"
 #include "story/StoryUtils.h"
 #include "story/TicketManager.h"
-#include "stubs/AlbumScene.h"
+#include "album/AlbumScene.h"
 #include "story/BonusStoryConfig.h"
 #include "story/BonusStorySelectModalLayer.h"
 #include "story/HeartRefreshSelectModalLayer.h"

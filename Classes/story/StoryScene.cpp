@@ -25,9 +25,9 @@
 #include "story/StoryGroupConfig.h"
 #include "story/StoryUtils.h"
 #include "ad/AdInterstitalViewController.h"
-#include "stubs/AddStillModalLayer.h"
-#include "stubs/AlbumScene.h"
-#include "stubs/AlbumStorySelectScene.h"
+#include "album/AddStillModalLayer.h"
+#include "album/AlbumScene.h"
+#include "album/AlbumStorySelectScene.h"
 #include "scenes/TitleScene.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "peers/StaticFileHost.h"
 #include "peers/TimeService.h"
+#include "peers/TransferServer.h"
 
 namespace peers {
 
@@ -24,10 +25,12 @@ public:
 
     StaticFileHost& staticFileHost() { return _staticFileHost; }
     TimeService& timeService() { return _timeService; }
+    TransferServer& transferServer() { return _transferServer; }
 
 private:
     StaticFileHost _staticFileHost;
     TimeService _timeService;
+    TransferServer _transferServer;
 };
 
 }  // namespace peers

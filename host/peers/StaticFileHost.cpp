@@ -112,7 +112,9 @@ bool StaticFileHost::serve(const PeerRequest& request, PeerResponse& response) {
     response.status = 200;
     response.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     response.contentType = contentTypeFor(file);
-    if (response.contentType.rfind("text/", 0) == 0 || response.contentType.rfind("application/json", 0) == 0)
+    if (response.contentType.rfind("text/", 0) == 0 ||
+        response.contentType.rfind("application/json", 0) == 0 ||
+        response.contentType.rfind("application/xml", 0) == 0)
         response.body = fillPlaceholders(response.body);
     return true;
 }

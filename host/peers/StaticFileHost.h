@@ -6,9 +6,10 @@
 // (HttpPeer) take precedence over the files.
 //
 // A second data folder (data made at build time, such as test zips) is looked in when the first has no
-// such file. Text files (text/*, JSON) have their placeholders filled: "{{base_url}}" is this host's own
-// base URL, and each name given to setPlaceholder ("{{transfer_server_url}}"...) its value; an unknown
-// placeholder is left as it is. Other files are served byte for byte.
+// such file. Text files (text/*, JSON, XML such as the pack lists) have their placeholders filled:
+// "{{base_url}}" is this host's own base URL, and each name given to setPlaceholder
+// ("{{transfer_server_url}}"...) its value; an unknown placeholder is left as it is. Other files are served
+// byte for byte.
 #pragma once
 
 #include <map>

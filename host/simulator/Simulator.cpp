@@ -156,8 +156,13 @@ bool Simulator::start() {
              << " does not exist; the static-file host answers 404 to everything\n";
     if (!_peers.start(peerData))
         return fail(kFailed, "the local peers could not start");
+    // The sample image packs, made by the build beside this program, come from the host's second root.
+    const fs::path builtPacks = fs::read_symlink("/proc/self/exe", ec).parent_path() / "peer-packs";
+    if (!ec && fs::is_directory(builtPacks, ec))
+        _peers.staticFileHost().setSecondDataDir(builtPacks.string());
     _settings.useLocalPeer(host::HostSettings::kStaticHostUrl, _peers.staticFileHost().baseUrl());
     _settings.useLocalPeer(host::HostSettings::kTimeServiceUrl, _peers.timeService().baseUrl());
+    _settings.useLocalPeer(host::HostSettings::kTransferServerUrl, _peers.transferServer().baseUrl());
     _out << "simulator: static-file host " << _peers.staticFileHost().baseUrl() << " serving " << peerData
          << "\n";
     _out << "simulator: time service " << _peers.timeService().baseUrl() << "\n";

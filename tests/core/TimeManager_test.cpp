@@ -94,15 +94,17 @@ TEST_F(TimeManagerTest, BackgroundTimeIsCorrectedOnTheReturn) {
     log().clear();
     time.world.harness.foreground();
     EXPECT_EQ(requestsSent(), 1u);  // at once
+    const double returned = korrin2d::Director::getInstance()->getTotalTime();
     ASSERT_TRUE(waitForAnswer());
     const std::tm t = clock->getTime();
     EXPECT_EQ(t.tm_mday, 21);
     EXPECT_EQ(t.tm_hour, 11);
     EXPECT_EQ(t.tm_min, 0);
 
-    // The return restarted the 300-second count.
+    // The return restarted the 300-second count; waiting for the answer took frames of its own.
     log().clear();
-    time.world.harness.step(590, 0.5f);
+    const double waited = korrin2d::Director::getInstance()->getTotalTime() - returned;
+    time.world.harness.runFor(295 - waited, 0.5f);
     EXPECT_EQ(requestsSent(), 0u);
 }
 

@@ -638,7 +638,9 @@ TEST_F(HttpClientTest, MinimumRateAndTransferTimeOutEndATricklingBodyAndTheQueue
     // Fast enough for the minimum rate, but not done by the transfer time-out.
     completions.clear();
     TricklePeer steady(400, 100, 400000);
-    client->setLowSpeedLimit(100, 1);
+    // The rate is judged over a longer time than the deadline, so a peer stalled by a busy machine cannot
+    // end the transfer as too slow first.
+    client->setLowSpeedLimit(100, 10);
     client->setTimeoutForTransfer(2);
     send(steady.url());
     send(url("/next"));

@@ -84,6 +84,9 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "korrin2d/script/LuaEngine.h"
 #include "korrin2d/script/LuaStack.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "download/InImageDLManager.h"
+#include "download/SImageDLManager.h"
+#include "scenes/OpeningScene.h"
 #include "story/EventManager.h"
 #include "story/RecoveryTimeManager.h"
 #include "story/SideStoryPickupManager.h"
@@ -91,10 +94,16 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/SideStoryTicketPieceManager.h"
 #include "story/TicketManager.h"
 #include "story/TicketPieceManager.h"
-#include "stubs/OpeningScene.h"
+#include "scenes/OpeningScene.h"
+#include "scenes/StartPageScene.h"
+#include "scenes/StartPageSerifManager.h"
 #include "story/BonusStoryConfig.h"
 #include "story/StoryGroupConfig.h"
 #include "story/StoryScene.h"
+#include "stubs/TakeoverScene.h"
+#include "support/TermsOfServicePopup.h"
+#include "takeover/TakeoverManager.h"
+#include "takeover/TakeoverNetwork.h"
 
 namespace {
 
@@ -364,9 +373,31 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          "registered by the screen itself when it is made (tested with the screen)"},
         {"OpeningScene::isMovieEnd",
-         {"OpeningScene::isMovieEnd"},
-         [] { OpeningScene::onOpeningMovieEnd(); },
-         [] { return !OpeningScene::isMovieEnd; }},
+         {"OpeningScene::isMovieEnd", "OpeningScene::dotCount"},
+         [] {
+             OpeningScene::onOpeningMovieEnd();
+             OpeningScene::dotCount = 3;
+         },
+         [] { return !OpeningScene::isMovieEnd && OpeningScene::dotCount == 0; }},
+        {"SImageDLManager",
+         {"SImageDLManager"},
+         [] { SImageDLManager::getInstance()->downloadData(); },
+         [] {
+             return SImageDLManager::getInstance()->getRunNumber() == 0 &&
+                    SImageDLManager::getInstance()->getDLStatus() == DL_STATUS_IDLE;
+         }},
+        {"InImageDLManager",
+         {"InImageDLManager"},
+         [] { InImageDLManager::getInstance()->downloadData(); },
+         [] {
+             return InImageDLManager::getInstance()->getRunNumber() == 0 &&
+                    InImageDLManager::getInstance()->getDLStatus() == INI_DL_STATUS_IDLE;
+         }},
+        {"",
+         {"AlbumStillDetailScene::isShowPopup"},
+         nullptr,
+         nullptr,
+         "registered by the screen itself when it is made (tested with the screen)"},
         {"SideStoryMovieAdController",
          {"SideStoryMovieAdController"},
          [] { SideStoryMovieAdController::getInstance(); },
@@ -390,7 +421,35 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the popup itself when it draws a character (tested with the popup)"},
-        {"", {"ReviewManager", "SImageDLManager"}, nullptr, nullptr, "stateless placeholders"},
+        {"", {"ReviewManager"}, nullptr, nullptr, "stateless placeholders"},
+        {"StartPageScene",
+         {"StartPageScene::isFirstLoad", "StartPageScene::isFront"},
+         [] {
+             StartPageScene::create();
+             StartPageScene::isFirstLoad = false;
+             StartPageScene::isFront = false;
+         },
+         [] { return StartPageScene::isFirstLoad && StartPageScene::isFront; }},
+        {"StartPageSerifManager",
+         {"StartPageSerifManager"},
+         [] { StartPageSerifManager::getInstance(); },
+         [] { return !StartPageSerifManager::getInstance()->isExistData(); }},
+        {"TakeoverNetwork", {"TakeoverNetwork"}, [] { TakeoverNetwork::getInstance(); }, [] { return true; }},
+        {"TakeoverManager", {"TakeoverManager"}, [] { TakeoverManager::getInstance(); }, [] { return true; }},
+        {"TakeoverScene",
+         {"TakeoverScene::req_remove_IDPass_popup"},
+         [] {
+             TakeoverScene::create();
+             TakeoverScene::req_remove_IDPass_popup = true;
+         },
+         [] { return !TakeoverScene::req_remove_IDPass_popup; }},
+        {"TermsOfServicePopup",
+         {"TermsOfServicePopup::is_showing"},
+         [] {
+             TermsOfServicePopup::create();
+             TermsOfServicePopup::is_showing = true;
+         },
+         [] { return !TermsOfServicePopup::is_showing; }},
         {"BonusStoryConfig",
          {"BonusStoryConfig"},
          [] { BonusStoryConfig::getInstance(); },
@@ -415,6 +474,7 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "the count of live callbacks, which go with their boxes"},
+        {"", {"ReviewManager", "SImageDLManager"}, nullptr, nullptr, "stateless placeholders"},
         {"", {"Application"}, nullptr, nullptr, "the application object belongs to its host"},
         {"", {"Registry"}, nullptr, nullptr, "the process-state registry itself; the JNI reference table"},
         {"", {"JavaVM"}, nullptr, nullptr, "the stateless virtual-machine handle"},

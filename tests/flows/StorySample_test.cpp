@@ -20,7 +20,7 @@
 #include "story/PrologueEndPopup.h"
 #include "story/ScenarioEndModalLayer.h"
 #include "story/StoryPlayerWorld.h"
-#include "stubs/AddStillModalLayer.h"
+#include "album/AddStillModalLayer.h"
 #include "scenes/TitleScene.h"
 
 namespace {
@@ -180,7 +180,12 @@ TEST(StorySampleStrings, EveryValueKeepsItsKeysConversions) {
             const std::string value = (*it)[2];
             EXPECT_EQ(value.find(';'), std::string::npos) << folder << ": " << key;
             EXPECT_EQ(value.find('='), std::string::npos) << folder << ": " << key;
-            EXPECT_EQ(conversions(key), conversions(value)) << folder << ": " << key;
+            // A key that is the source text keeps its conversions; a symbolic key (letters, digits and
+            // underscores, such as "TakeOverContain") names its conversions in the value alone.
+            const bool symbolic = std::regex_match(key, std::regex("[A-Za-z0-9_]+"));
+            if (!symbolic) {
+                EXPECT_EQ(conversions(key), conversions(value)) << folder << ": " << key;
+            }
             ++count;
         }
         EXPECT_GT(count, 90u);

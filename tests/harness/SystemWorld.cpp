@@ -39,9 +39,13 @@ SystemWorld::SystemWorld(SystemWorldOptions options) : _options(std::move(option
     _peersUp = _peers.start(kSampleResources + "/peer");
     if (!_peersUp)
         ADD_FAILURE() << "SystemWorld: the local peers could not start";
+#ifdef SORELUNE_SAMPLE_PACKS_ROOT
+    _peers.staticFileHost().setSecondDataDir(SORELUNE_SAMPLE_PACKS_ROOT);
+#endif
     _peers.timeService().setClockSource([this] { return _clock.now(); });
     _settings.useLocalPeer(host::HostSettings::kStaticHostUrl, _peers.staticFileHost().baseUrl());
     _settings.useLocalPeer(host::HostSettings::kTimeServiceUrl, _peers.timeService().baseUrl());
+    _settings.useLocalPeer(host::HostSettings::kTransferServerUrl, _peers.transferServer().baseUrl());
 
     HarnessOptions h;
     h.frameSize = _options.frameSize;

@@ -130,6 +130,7 @@ TEST_F(StaticFileHostTest, FillsPlaceholdersInTextFilesOnly) {
               "self={{base_url}}/x\ntransfer={{transfer_server_url}}\nleft={{nobody}} {{unclosed");
     writeFile(data / "packs/list.json", R"({"url":"{{base_url}}/packs/a.zip"})");
     writeFile(data / "packs/a.zip", "PK{{base_url}}");
+    writeFile(data / "packs/list.plist", "<string>{{base_url}}/packs/a.zip</string>");
     host.setPlaceholder("transfer_server_url", "http://127.0.0.1:5555");
 
     auto res = get("/app/sorelune/conf/transfer.txt");
@@ -139,6 +140,9 @@ TEST_F(StaticFileHostTest, FillsPlaceholdersInTextFilesOnly) {
     res = get("/packs/list.json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->body, "{\"url\":\"" + host.baseUrl() + "/packs/a.zip\"}");
+    res = get("/packs/list.plist");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, "<string>" + host.baseUrl() + "/packs/a.zip</string>");
     res = get("/packs/a.zip");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->body, "PK{{base_url}}");

@@ -4,7 +4,7 @@
 
 #include "ScenesWorld.h"
 #include "korrin2d/scene/Sprite.h"
-#include "stubs/DownloadConfirmPopup.h"
+#include "download/DownloadConfirmPopup.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "story/ScenarioEndModalLayer.h"
 #include "story/StoryScene.h"
 #include "ad/AdInterstitalViewController.h"
-#include "stubs/AddStillModalLayer.h"
-#include "stubs/AlbumScene.h"
-#include "stubs/AlbumStorySelectScene.h"
+#include "album/AddStillModalLayer.h"
+#include "album/AlbumScene.h"
+#include "album/AlbumStorySelectScene.h"
 #include "scenes/HowtoScene.h"
 #include "scenes/TitleScene.h"
 

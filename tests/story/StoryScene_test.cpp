@@ -15,7 +15,7 @@
 #include "korrin2d/scene/Scene.h"
 #include "story/PrologueEndPopup.h"
 #include "story/ScenarioEndModalLayer.h"
-#include "stubs/AlbumStorySelectScene.h"
+#include "album/AlbumStorySelectScene.h"
 #include "scenes/TitleScene.h"
 
 namespace {

@@ -1,0 +1,5 @@
+#include "download/DownloadManager.h"
+
+void DownloadManager::getHowToPictureFromServer(const std::string& /*name*/) {}
+
+void DownloadManager::onHowToHttpRequestCompleted(korrin2d::Node* /*sender*/, void* /*data*/) {}

@@ -1,0 +1,119 @@
+#include "takeover/TakeoverUtils.h"
+
+#include "core/HostConfig.h"
+#include "core/bridge/CommonBridge.h"
+#include "korrin2d/base/Log.h"
+#include "korrin2d/storage/UserDefault.h"
+
+namespace {
+
+korrin2d::UserDefault* store() {
+    return korrin2d::UserDefault::getInstance();
+}
+
+std::string storedOrCreated(const char* key) {
+    std::string id = store()->getStringForKey(key, "");
+    if (id.empty()) {
+        id = CommonBridge::createUUID();
+        store()->setStringForKey(key, id);
+    }
+    return id;
+}
+
+}  // namespace
+
+void TakeoverUtils::setPayloadData(const std::string& line) {
+    store()->setStringForKey(kPayloadKey, line);
+}
+
+std::string TakeoverUtils::getPayloadData() {
+    return store()->getStringForKey(kPayloadKey, "");
+}
+
+std::string TakeoverUtils::getUUID() {
+    return storedOrCreated(kUuidKey);
+}
+
+std::string TakeoverUtils::getTempUUID() {
+    return storedOrCreated(kTempUuidKey);
+}
+
+void TakeoverUtils::updateUUID() {
+    std::string id = store()->getStringForKey(kTempUuidKey, "");
+    if (id.empty()) {
+        id = CommonBridge::createUUID();
+    }
+    store()->setStringForKey(kUuidKey, id);
+    store()->setStringForKey(kTempUuidKey, "");
+}
+
+std::string TakeoverUtils::getAppId() {
+    return HostConfig::appId();
+}
+
+void TakeoverUtils::setTransferState(int state) {
+    store()->setIntegerForKey(kTransferStateKey, state);
+}
+
+int TakeoverUtils::getTransferState() {
+    return store()->getIntegerForKey(kTransferStateKey, 0);
+}
+
+void TakeoverUtils::setTransferResult(int result) {
+    store()->setIntegerForKey(kTransferResultKey, result);
+}
+
+int TakeoverUtils::getTransferResult() {
+    return store()->getIntegerForKey(kTransferResultKey, -1);
+}
+
+void TakeoverUtils::setRegistStatus(bool registered) {
+    store()->setBoolForKey(kRegistKey, registered);
+}
+
+bool TakeoverUtils::isAlreadyRegist() {
+    return store()->getBoolForKey(kRegistKey, false);
+}
+
+void TakeoverUtils::setTransferId(const std::string& idText) {
+    store()->setStringForKey(kTransferIdKey, idText);
+}
+
+std::string TakeoverUtils::getTransferId() {
+    return store()->getStringForKey(kTransferIdKey, "");
+}
+
+void TakeoverUtils::setUserInputId(const std::string& id) {
+    store()->setStringForKey(kUserInputIdKey, id);
+}
+
+std::string TakeoverUtils::getUserInputId() {
+    return store()->getStringForKey(kUserInputIdKey, "");
+}
+
+void TakeoverUtils::setUserInputPassword(const std::string& password) {
+    store()->setStringForKey(kUserInputPasswordKey, password);
+}
+
+std::string TakeoverUtils::getUserInputPassword() {
+    return store()->getStringForKey(kUserInputPasswordKey, "");
+}
+
+bool TakeoverUtils::resetOldIds() {
+    if (store()->getIntegerForKey(kAlreadyResetKey, 0) != 0) {
+        return false;
+    }
+    korrin2d::log("TakeoverUtils::resetOldIds()");
+    updateUUID();
+    store()->setStringForKey(kTransferIdKey, "");
+    store()->setStringForKey(kPayloadKey, "");
+    store()->setIntegerForKey(kTransferStateKey, 0);
+    store()->setBoolForKey(kRegistKey, false);
+    store()->setIntegerForKey(kTransferResultKey, -1);
+    store()->setIntegerForKey(kAlreadyResetKey, 1);
+    return true;
+}
+
+void TakeoverUtils::setAlreadyResetOldTransferId(bool done) {
+    store()->setIntegerForKey(kAlreadyResetKey, done ? 1 : 0);
+}
