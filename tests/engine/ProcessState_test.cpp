@@ -49,11 +49,11 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 
 #include "ad/AdInterstitalViewController.h"
 #include "ad/AdManager.h"
+#include "ad/SideStoryMovieAdController.h"
 #include "ad/Provider.h"
 #include "ad/Status.h"
 #include "ad/SideStoryAdConfig.h"
 #include "ad/SideStoryMovieAdConfirmPopup.h"
-#include "ad/SideStoryMovieAdController.h"
 #include "core/AppConfig.h"
 #include "core/AudioManager.h"
 #include "core/DataTable.h"
@@ -100,6 +100,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/BonusStoryConfig.h"
 #include "story/StoryGroupConfig.h"
 #include "story/StoryScene.h"
+#include "support/ReviewManager.h"
 #include "stubs/TakeoverScene.h"
 #include "support/ContactScene.h"
 #include "support/ReviewManager.h"
@@ -379,6 +380,10 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          {"ReviewManager"},
          [] { ReviewManager::getInstance(); },
          [] { return ReviewManager::instance == nullptr; }},
+        {"SideStoryMovieAdController",
+         {"SideStoryMovieAdController"},
+         [] { SideStoryMovieAdController::getInstance(); },
+         [] { return true; }},
         {"ReviewPopup::is_dismiss",
          {"ReviewPopup::is_dismiss"},
          [] { ReviewPopup::requestDismiss(); },
@@ -413,10 +418,6 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the screen itself when it is made (tested with the screen)"},
-        {"SideStoryMovieAdController",
-         {"SideStoryMovieAdController"},
-         [] { SideStoryMovieAdController::getInstance(); },
-         [] { return true; }},
         {"SideStoryAdConfig::pieceTable",
          {"SideStoryAdConfig::pieceTable"},
          [] {
