@@ -52,6 +52,12 @@ enum _e_side_story_id : int {
     SIDE_STORY_ID_0 = 0,
 };
 
+// Which list of the side-story album a part was opened from (handed back to it when the part ends).
+enum _e_side_story_comefrom_mode : int {
+    COMEFROM_SIDE_LIST = 0,
+    COMEFROM_CHARA_LIST = 1,
+};
+
 // Kinds of story group: which key form a group member uses.
 enum _e_story_group_type : int {
     STORY_GROUP_MAIN = 0,
@@ -73,6 +79,12 @@ enum _e_side_story_list_type : int {
     SIDE_STORY_LIST_ALL_LOCK_FIRST = 2,    // all closed, partly open, all open
     SIDE_STORY_LIST_HAS_LOCK = 3,          // has closed, all open
     SIDE_STORY_LIST_ALBUM = 4,             // has open, all closed
+    SIDE_STORY_LIST_HAS_UNLOCK = SIDE_STORY_LIST_ALBUM,
+};
+
+// The mode of a side-story list; a list of any other mode is empty.
+enum _e_side_story_mode : int {
+    SIDE_STORY_MODE_ALBUM = 1,
 };
 
 // Table dimensions.
