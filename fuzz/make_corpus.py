@@ -96,3 +96,19 @@ put("unzip", "absolute", zip_of([("/tmp/evil.txt", b"x", 0)]))
 put("unzip", "backslash", zip_of([("a\\..\\..\\evil.txt", b"x", 0)]))
 put("unzip", "link", zip_of([("en/", b"", 0o40755), ("en/up", b"..", 0o120777), ("en/up/evil.txt", b"x", 0)]))
 put("unzip", "no_folder", zip_of([("deep/file.txt", b"x", 0)]))
+
+# The start page's lines, the save payload and the transfer server's replies.
+copy("serif", "resources/peer/**/*serif*.txt")
+put("serif", "lines", "1\tHello\t2026/01/01 00:00:00\t2027/01/01 00:00:00\n\t\t\n")
+put("payload", "empty", "\x00")
+put("payload", "fields", "\x01" + "\t".join(["1", "2", "name", "1,1,1", "x"] * 10))
+for i, body in enumerate(['{"url":"http://127.0.0.1:1/t"}', '{"result":0,"transfer_id":"abc123"}',
+                          '{"result":1,"data":"1\t2\t3","different_market":true}', '{"result":"x"}', "{", ""]):
+    for pick in (0, 1, 2, 3):
+        put("transfer", "reply_%02d_%d" % (i, pick), bytes([pick]) + body.encode())
+
+# Page messages from the web views.
+for i, message in enumerate(["korrin2dx:show_container_popup", "korrin2dx:https://example.invalid/page",
+                             "korrin2dx:http://127.0.0.1/x", "korrin2dx:", "korrin2d", "javascript:alert(1)",
+                             "korrin2dx:httpx://no", "korrin2dx:file:///etc/passwd"]):
+    put("pagemessage", "message_%02d" % i, message)

@@ -23,7 +23,7 @@
 #include "story/SideStoryUtils.h"
 #include "story/StoryUtils.h"
 #include "story/TicketManager.h"
-#include "stubs/ReviewManager.h"
+#include "support/ReviewManager.h"
 #include "stubs/SideStoryAdConfig.h"
 #include "stubs/SplashScene.h"
 #include "takeover/TakeoverUtils.h"

@@ -2,11 +2,8 @@
 
 #include <cstring>
 
-#include <rapidjson/error/en.h>
-#include <rapidjson/reader.h>
-#include <rapidjson/stream.h>
-
 #include "core/HostConfig.h"
+#include "core/JsonText.h"
 #include "core/Utility.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/network/HttpClient.h"
@@ -19,48 +16,6 @@ namespace {
 
 constexpr const char* kTrimChars = "; \t\v\r\n\"'";
 constexpr long kStatusOk = 200;
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
-
-// Passes the reader's events on to the document and refuses to go deeper than AppConfig::kMaxDepth.
-class BoundedHandler {
-public:
-    explicit BoundedHandler(rapidjson::Document& document) : doc(document) {}
-
-    bool Null() { return doc.Null(); }
-    bool Bool(bool b) { return doc.Bool(b); }
-    bool Int(int i) { return doc.Int(i); }
-    bool Uint(unsigned u) { return doc.Uint(u); }
-    bool Int64(int64_t i) { return doc.Int64(i); }
-    bool Uint64(uint64_t u) { return doc.Uint64(u); }
-    bool Double(double d) { return doc.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return doc.RawNumber(s, n, copy); }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc.Key(s, n, copy); }
-    bool StartObject() { return enter() && doc.StartObject(); }
-    bool EndObject(rapidjson::SizeType members) {
-        --depth;
-        return doc.EndObject(members);
-    }
-    bool StartArray() { return enter() && doc.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements) {
-        --depth;
-        return doc.EndArray(elements);
-    }
-
-    bool tooDeep = false;
-
-private:
-    bool enter() {
-        if (++depth > AppConfig::kMaxDepth) {
-            tooDeep = true;
-            return false;
-        }
-        return true;
-    }
-
-    rapidjson::Document& doc;
-    unsigned depth = 0;
-};
 
 }  // namespace
 
@@ -130,34 +85,10 @@ void AppConfig::callback(korrin2d::HttpClient* /*client*/, korrin2d::HttpRespons
 
 _e_AppConfigResult_ AppConfig::acceptText(const std::string& body) {
     const std::string text = trim(body, kTrimChars);
-    if (text.find('\0') != std::string::npos) {
-        korrin2d::log("AppConfig::acceptText invalid: NUL byte in the text");
-        return APP_CONFIG_RESULT_INVALID_DATA;
-    }
-    // Checked here, before the parser sees the text: the JSON library's own check reads past the end of
-    // a sequence cut short at the end of the text.
-    if (!isValidUtf8(text)) {
-        korrin2d::log("AppConfig::acceptText invalid: the text is not UTF-8");
-        return APP_CONFIG_RESULT_INVALID_DATA;
-    }
-
     rapidjson::Document parsed;
-    rapidjson::ParseResult outcome;
-    bool tooDeep = false;
-    auto generator = [&](rapidjson::Document& target) {
-        BoundedHandler handler(target);
-        rapidjson::StringStream stream(text.c_str());
-        rapidjson::Reader reader;
-        outcome = reader.Parse<kParseFlags>(stream, handler);
-        tooDeep = handler.tooDeep;
-        return !outcome.IsError();
-    };
-    parsed.Populate(generator);
-
-    if (outcome.IsError()) {
-        korrin2d::log("AppConfig::acceptText invalid: %s at %zu",
-                      tooDeep ? "nested too deeply" : rapidjson::GetParseError_En(outcome.Code()),
-                      outcome.Offset());
+    const JsonTextResult read = parseJsonText(text, kMaxDepth, parsed);
+    if (!read.ok) {
+        korrin2d::log("AppConfig::acceptText invalid: %s at %zu", read.reason.c_str(), read.offset);
         return APP_CONFIG_RESULT_INVALID_DATA;
     }
     if (!parsed.IsObject()) {

@@ -1,12 +1,12 @@
 #include "takeover/TakeoverNetwork.h"
 
-#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <cstdarg>
 
 #include "core/AppConfig.h"
+#include "core/JsonText.h"
 #include "core/Utility.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/base/ProcessState.h"
@@ -24,59 +24,8 @@ constexpr long kStatusOk = 200;
 constexpr const char* kMarket = "google";
 TakeoverNetwork* s_instance = nullptr;
 
-// Passes the reader's events on to the document and refuses to go deeper than the bound.
-class BoundedHandler {
-public:
-    explicit BoundedHandler(rapidjson::Document& document) : doc(document) {}
-    bool Null() { return doc.Null(); }
-    bool Bool(bool b) { return doc.Bool(b); }
-    bool Int(int i) { return doc.Int(i); }
-    bool Uint(unsigned u) { return doc.Uint(u); }
-    bool Int64(int64_t i) { return doc.Int64(i); }
-    bool Uint64(uint64_t u) { return doc.Uint64(u); }
-    bool Double(double d) { return doc.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return doc.RawNumber(s, n, copy); }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc.Key(s, n, copy); }
-    bool StartObject() { return enter() && doc.StartObject(); }
-    bool EndObject(rapidjson::SizeType members) {
-        --depth;
-        return doc.EndObject(members);
-    }
-    bool StartArray() { return enter() && doc.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements) {
-        --depth;
-        return doc.EndArray(elements);
-    }
-
-private:
-    bool enter() { return ++depth <= TakeoverNetwork::kMaxDepth; }
-    rapidjson::Document& doc;
-    unsigned depth = 0;
-};
-
 bool parseStrict(const std::string& text, rapidjson::Document& into) {
-    if (text.find('\0') != std::string::npos) {
-        return false;
-    }
-    rapidjson::Document parsed;
-    bool ok = false;
-    auto generator = [&](rapidjson::Document& target) {
-        BoundedHandler handler(target);
-        rapidjson::StringStream stream(text.c_str());
-        rapidjson::Reader reader;
-        ok = !reader
-                  .Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(stream,
-                                                                                                 handler)
-                  .IsError();
-        return ok;
-    };
-    parsed.Populate(generator);
-    if (!ok) {
-        return false;
-    }
-    into.Swap(parsed);
-    return true;
+    return parseJsonText(text, TakeoverNetwork::kMaxDepth, into).ok;
 }
 
 std::string bodyText(korrin2d::HttpResponse* response) {

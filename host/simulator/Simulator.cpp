@@ -29,6 +29,7 @@
 #endif
 #include "simulator/Display.h"
 #include "simulator/StoryDriver.h"
+#include "simulator/SupportDriver.h"
 #include "simulator/Tracer.h"
 
 namespace simulator {
@@ -163,6 +164,7 @@ bool Simulator::start() {
     _settings.useLocalPeer(host::HostSettings::kStaticHostUrl, _peers.staticFileHost().baseUrl());
     _settings.useLocalPeer(host::HostSettings::kTimeServiceUrl, _peers.timeService().baseUrl());
     _settings.useLocalPeer(host::HostSettings::kTransferServerUrl, _peers.transferServer().baseUrl());
+    _settings.useLocalPeer(host::HostSettings::kOptoutApiUrl, _peers.optoutApi().baseUrl());
     _out << "simulator: static-file host " << _peers.staticFileHost().baseUrl() << " serving " << peerData
          << "\n";
     _out << "simulator: time service " << _peers.timeService().baseUrl() << "\n";
@@ -218,7 +220,10 @@ bool Simulator::start() {
                                                             : DebugMenu::Screen::AdTest);
     } else
 #endif
-        if (!_options.open.empty()) {
+        if (SupportDriver::accepts(_options.open)) {
+        _support.reset(new SupportDriver(_options.open, _out));
+        _support->start();
+    } else if (!_options.open.empty()) {
         StoryOpen open;
         std::string error;
         if (!parseStoryOpen(_options.open, open, error))
@@ -249,6 +254,8 @@ bool Simulator::step() {
         _tracer->poll();
     if (_story)
         _story->afterFrame(kFrameTime);
+    if (_support)
+        _support->afterFrame();
     return !appEnded();
 }
 
@@ -351,6 +358,11 @@ int Simulator::finish() {
              << " s of game time\n";
 
     Director::reset();
+    if (_support) {
+        // The support screen's flags and the review request's manager.
+        _support.reset();
+        korrin2d::ProcessState::reset();
+    }
     if (_story) {
         // The story player's process state (the script state, the story configurations) and the services
         // the story reader made.

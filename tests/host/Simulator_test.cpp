@@ -302,3 +302,12 @@ TEST_F(SimulatorRun, ReadsAStoryByItselfWithAutotap) {
     EXPECT_EQ(simulator::run({"--resources", kResources, "--autotap", "soon"}, badOut, badErr),
               simulator::kUsage);
 }
+
+TEST_F(SimulatorRun, OpensTheSupportScreenWithBothLinksFromTheSamplePages) {
+    std::ostringstream out, err;
+    const int status = simulator::run(
+        {"--resources", kResources, "--writable", writable, "--frames", "90", "--open", "support"}, out, err);
+    EXPECT_EQ(status, simulator::kOk) << err.str();
+    EXPECT_TRUE(has(out.str(), "simulator: opened support")) << out.str();
+    EXPECT_TRUE(has(err.str(), "ContactScene: optout link html exists")) << err.str();
+}
