@@ -4,7 +4,7 @@
 #include "korrin2d/base/ProcessState.h"
 #include "korrin2d/files/FileUtils.h"
 #include "korrin2d/scene/Scene.h"
-#include "stubs/SideStoryAlbumScene.h"
+#include "album/SideStoryAlbumScene.h"
 
 bool SideStoryAlbumStillDetailScene::isShowPopup = false;
 

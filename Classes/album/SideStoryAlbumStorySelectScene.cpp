@@ -4,7 +4,7 @@
 #include "core/AudioManager.h"
 #include "korrin2d/scene/Scene.h"
 #include "story/SideStoryTables.h"
-#include "stubs/SideStoryAlbumScene.h"
+#include "album/SideStoryAlbumScene.h"
 
 korrin2d::Scene* SideStoryAlbumStorySelectScene::scene(_e_side_story_id side, int charaId, int episode,
                                                        bool isPrologue,

@@ -12,7 +12,7 @@
 #include "core/bridge/CommonBridge.h"
 #include "korrin2d/base/ProcessState.h"
 #include "korrin2d/scene/Menu.h"
-#include "stubs/SideStoryAlbumScene.h"
+#include "album/SideStoryAlbumScene.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "album/SideStoryAlbumStorySelectTableView.h"
 #include "korrin2d/audio/AudioEngine.h"
 #include "korrin2d/scene/Menu.h"
-#include "stubs/SideStoryAlbumScene.h"
+#include "album/SideStoryAlbumScene.h"
 #include "stubs/SideStoryScene.h"
 
 namespace {
@@ -210,5 +210,10 @@ TEST(SideStoryAlbumStorySelectScene, BackKeepsTheComeFromModeAndLowersTheTextAd)
     ASSERT_NE(album, nullptr);
     EXPECT_EQ(album->charaId, 2);
     EXPECT_EQ(album->comeFrom, COMEFROM_CHARA_LIST);
+    // The grid lowers what it raised; the album raises and lowers its own.
+    world.settle();
+    EXPECT_TRUE(AdManager::getInstance()->isVisibleImobileTextPopup());
+    world.show(korrin2d::Scene::create());
+    world.settle();
     EXPECT_FALSE(AdManager::getInstance()->isVisibleImobileTextPopup());
 }
