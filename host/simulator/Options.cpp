@@ -152,15 +152,16 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string&, const std::string& v, std::string& e) {
              return readStorePresets(v, o.presets, e);
          }},
-        {"--open", "story:C,M,E,SC,ST[,SN] | debug | debug-ad | support | home",
+        {"--open", "story:C,M,E,SC,ST[,SN] | debug | debug-ad | support | home | side-album",
          "start the story player on character C, mode M, event E, scenario SC,\n"
          "story ST (and scene SN); on a terminal an empty line taps and a number\n"
          "takes that choice. debug / debug-ad: the launch runs as usual, then the\n"
          "first screen after the splash gives way to the debug or ad test screen.\n"
-         "support: the support screen (as from the menu), home: the home screen; on a\n"
+         "support: the support screen (as from the menu), home: the home screen,\n"
+         "side-album: the side-story choice of the album; on a\n"
          "terminal \"page TEXT\" sends TEXT to the newest visible web view",
          [](Options& o, const std::string&, const std::string& v, std::string& e) {
-             if (v == "support" || v == "home") {
+             if (v == "support" || v == "home" || v == "side-album") {
                  o.open = v;
                  return true;
              }
