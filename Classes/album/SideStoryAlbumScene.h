@@ -7,7 +7,7 @@
 #include "korrin2d/events/Event.h"
 #include "korrin2d/scene/Layer.h"
 #include "story/GameData.h"
-#include "stubs/SideStoryAlbumCharacterSelectModalLayer.h"
+#include "album/SideStoryAlbumCharacterSelectModalLayer.h"
 
 namespace korrin2d {
 class EventListenerKeyboard;

@@ -5,7 +5,7 @@
 
 #include "album/AlbumEventSelectModalLayer.h"
 #include "story/GameData.h"
-#include "stubs/SideStoryAlbumCharacterSelectModalLayer.h"
+#include "album/SideStoryAlbumCharacterSelectModalLayer.h"
 
 class SideStoryAlbumSelectTableView;
 

@@ -8,7 +8,7 @@
 #include "korrin2d/scene/Scene.h"
 #include "scenes/TitleScene.h"
 #include "story/SideStoryUtils.h"
-#include "stubs/SideStoryAlbumCharacterSelectScene.h"
+#include "album/SideStoryAlbumCharacterSelectScene.h"
 #include "album/SideStoryAlbumScene.h"
 
 korrin2d::Scene* SideStoryAlbumSelectScene::scene() {

@@ -96,6 +96,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/BonusStoryConfig.h"
 #include "story/StoryGroupConfig.h"
 #include "story/StoryScene.h"
+#include "stubs/SideStoryMovieAdController.h"
 #include "stubs/TakeoverScene.h"
 #include "support/ContactScene.h"
 #include "support/ReviewManager.h"
@@ -405,10 +406,14 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
                     InImageDLManager::getInstance()->getDLStatus() == INI_DL_STATUS_IDLE;
          }},
         {"",
-         {"AlbumStillDetailScene::isShowPopup"},
+         {"AlbumStillDetailScene::isShowPopup", "SideStoryAlbumStillDetailScene::isShowPopup"},
          nullptr,
          nullptr,
          "registered by the screen itself when it is made (tested with the screen)"},
+        {"SideStoryMovieAdController",
+         {"SideStoryMovieAdController"},
+         [] { SideStoryMovieAdController::getInstance(); },
+         [] { return true; }},
         {"",
          {"MovieAdConfirmPopup::chara_img_no"},
          nullptr,
