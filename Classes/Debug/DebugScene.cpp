@@ -25,7 +25,7 @@
 #include "story/TicketManager.h"
 #include "support/ReviewManager.h"
 #include "stubs/SideStoryAdConfig.h"
-#include "stubs/SplashScene.h"
+#include "scenes/SplashScene.h"
 #include "takeover/TakeoverUtils.h"
 
 using korrin2d::Color3B;

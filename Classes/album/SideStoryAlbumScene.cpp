@@ -16,7 +16,7 @@
 #include "scenes/TitleScene.h"
 #include "story/SideStoryTables.h"
 #include "story/SideStoryUtils.h"
-#include "stubs/SideStoryMovieAdController.h"
+#include "ad/SideStoryMovieAdController.h"
 
 namespace {
 constexpr int kStoryTab = 1;

@@ -49,6 +49,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 
 #include "ad/AdInterstitalViewController.h"
 #include "ad/AdManager.h"
+#include "ad/SideStoryMovieAdController.h"
 #include "ad/Provider.h"
 #include "ad/Status.h"
 #include "core/AppConfig.h"
@@ -96,7 +97,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/BonusStoryConfig.h"
 #include "story/StoryGroupConfig.h"
 #include "story/StoryScene.h"
-#include "stubs/SideStoryMovieAdController.h"
+#include "support/ReviewManager.h"
 #include "stubs/TakeoverScene.h"
 #include "support/ContactScene.h"
 #include "support/ReviewManager.h"
@@ -376,6 +377,10 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          {"ReviewManager"},
          [] { ReviewManager::getInstance(); },
          [] { return ReviewManager::instance == nullptr; }},
+        {"SideStoryMovieAdController",
+         {"SideStoryMovieAdController"},
+         [] { SideStoryMovieAdController::getInstance(); },
+         [] { return true; }},
         {"ReviewPopup::is_dismiss",
          {"ReviewPopup::is_dismiss"},
          [] { ReviewPopup::requestDismiss(); },
@@ -410,10 +415,6 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the screen itself when it is made (tested with the screen)"},
-        {"SideStoryMovieAdController",
-         {"SideStoryMovieAdController"},
-         [] { SideStoryMovieAdController::getInstance(); },
-         [] { return true; }},
         {"",
          {"MovieAdConfirmPopup::chara_img_no"},
          nullptr,
