@@ -13,6 +13,7 @@
 #include "korrin2d/scene/Menu.h"
 #include "scenes/TitleScene.h"
 #include "story/SideStoryArasuziPopup.h"
+#include "story/StoryScene.h"
 
 namespace {
 
@@ -255,4 +256,19 @@ TEST(SideStoryAlbumScene, BackKeyLeadsHome) {
     korrin2d::Node* next = world.nextLayer();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->getTag(), TitleScene::LAYER_TAG);
+}
+
+TEST(SideStoryAlbumScene, TheStoryPlayersSynopsisBackAnswerOpensTheSideAlbum) {
+    AlbumWorld world;
+    writeSidePictures(world);
+    ASSERT_TRUE(world.bootReady());
+    world.show(korrin2d::Scene::create());
+    StoryScene* player = StoryScene::create();
+    ASSERT_NE(player, nullptr);
+    player->onClickBtnBack();
+    auto* album = dynamic_cast<SideStoryAlbumScene*>(world.nextLayer());
+    ASSERT_NE(album, nullptr);
+    EXPECT_EQ(album->side, SIDE_STORY_ID_0);
+    EXPECT_EQ(album->charaId, -1);
+    EXPECT_EQ(album->comeFrom, COMEFROM_SIDE_LIST);
 }
