@@ -9,6 +9,7 @@
 #include "korrin2d/base/Log.h"
 #include "korrin2d//scene/Layer.h"
 #include "korrin2d/scene/Sprite.h"
+#include "story/SideStoryTables.h"
 #include "story/GameData.h"
 
 namespace {
@@ -49,7 +50,7 @@ const char* albumChapterTitleName(int charaId, int routeRow, int chapter, bool i
         const long index = static_cast<long>(charaId) + routeRow + chapter - 1;
         if (index < 0 || index >= CHARA_NUM)
             return nullptr;
-        return g_side_story_title_file[index];
+        return SideStoryTables::titleFileOf(static_cast<int>(index));
     }
     if (charaId < 0 || charaId >= CHARA_NUM || routeRow < 0 || routeRow >= EVENT_TABLE_NUM || chapter < 1 ||
         chapter > SCENARIO_MAX)

@@ -27,16 +27,21 @@ void AlbumCharacterSelectModalLayer::setPopupContent(korrin2d::Node* content) {
     album::addPicture(content, AlbumCharacterSelectScene::kHeader, frameWidth / 2.0f, 552 * s);
     const float columns[2] = {frameWidth / 2.0f - 135 * s, frameWidth / 2.0f + 135 * s};
     const float rows[4] = {456 * s, 336 * s, 216 * s, 96 * s};
-    const int mode = eventId != 0 ? MODE_TYPE_EVENT : MODE_TYPE_MAIN;
-    AlbumCharacterSelectScene::addCharaCells(content, mode, eventId, this,
-                                             menu_selector(AlbumCharacterSelectModalLayer::onClickBtnChara),
-                                             columns, rows);
+    addCharaGrid(content, columns, rows);
     if (CustomMenu* close = CustomMenu::create(
             kCloseButton, this, menu_selector(AlbumCharacterSelectModalLayer::onClickBtnClose))) {
         close->setAnchorPoint(korrin2d::Vec2(0.6f, 0.6f));
         close->setPosition(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
         content->addChild(close->getMenu());
     }
+}
+
+void AlbumCharacterSelectModalLayer::addCharaGrid(korrin2d::Node* content, const float columnX[2],
+                                                  const float rowY[4]) {
+    const int mode = eventId != 0 ? MODE_TYPE_EVENT : MODE_TYPE_MAIN;
+    AlbumCharacterSelectScene::addCharaCells(content, mode, eventId, this,
+                                             menu_selector(AlbumCharacterSelectModalLayer::onClickBtnChara),
+                                             columnX, rowY);
 }
 
 void AlbumCharacterSelectModalLayer::onClickBtnChara(korrin2d::Ref* sender) {

@@ -26,8 +26,8 @@ public:
     // Not owned.
     void setListener(AlbumCharacterSelectModalLayerListener* value) { listener = value; }
 
-    void onClickBtnChara(korrin2d::Ref* sender);
-    void onClickBtnClose(korrin2d::Ref* sender);
+    virtual void onClickBtnChara(korrin2d::Ref* sender);
+    virtual void onClickBtnClose(korrin2d::Ref* sender);
 
     const char* getClassName() const override { return "AlbumCharacterSelectModalLayer"; }
 
@@ -36,4 +36,7 @@ public:
 
 protected:
     AlbumCharacterSelectModalLayer() = default;
+
+    // The cells of the grid (the family's difference).
+    virtual void addCharaGrid(korrin2d::Node* content, const float columnX[2], const float rowY[4]);
 };

@@ -50,38 +50,66 @@ void AlbumCharacterSelectScene::addCharaCells(korrin2d::Node* parent, int mode, 
                                               const float columnX[2], const float rowY[4]) {
     LanguageManager* language = LanguageManager::getInstance();
     const int selected = language->getSelectedLanguage();
+    auto cellOf = [&](int i) {
+        if (EventUtils::isActiveChara(mode, eventId, i))
+            return language->isEnableChara(selected, static_cast<_e_chara_id>(i)) ? Cell::Button : Cell::Off;
+        return mode == MODE_TYPE_EVENT ? Cell::Dark : Cell::None;
+    };
+    addCells(parent, cellOf, target, handler, columnX, rowY);
+}
+
+void AlbumCharacterSelectScene::addCells(korrin2d::Node* parent, const std::function<Cell(int chara)>& cellOf,
+                                         korrin2d::Ref* target, korrin2d::SEL_MenuHandler handler,
+                                         const float columnX[2], const float rowY[4]) {
     for (int i = 0; i < PARTNER_CHARA_NUM; ++i) {
         const float x = columnX[i % 2], y = rowY[i / 2];
         const std::string normal = korrin2d::StringUtils::format(kCellPicture, i + 1);
-        if (EventUtils::isActiveChara(mode, eventId, i)) {
-            if (language->isEnableChara(selected, static_cast<_e_chara_id>(i))) {
+        switch (cellOf(i)) {
+            case Cell::Button:
                 if (CustomMenu* button = CustomMenu::create(normal.c_str(), target, handler)) {
                     button->setAnchorPoint(korrin2d::Vec2(0.5f, 0.5f));
                     button->setPosition(x, y);
                     button->setIndexTag(i);
                     parent->addChild(button->getMenu());
                 }
-            } else {
+                break;
+            case Cell::Off:
                 album::addPicture(parent, korrin2d::StringUtils::format(kCellPictureOff, i + 1), x, y);
-            }
-        } else if (mode == MODE_TYPE_EVENT) {
-            if (korrin2d::Sprite* picture = album::addPicture(parent, normal, x, y)) {
-                picture->setTag(i);
-                if (korrin2d::Sprite* shade = createFillSprite(normal, korrin2d::Color3B(0, 0, 0))) {
-                    shade->setOpacity(128);
-                    const korrin2d::Size size = picture->getContentSize();
-                    shade->setPosition(size.width / 2, size.height / 2);
-                    picture->addChild(shade);
+                break;
+            case Cell::Dark:
+                if (korrin2d::Sprite* picture = album::addPicture(parent, normal, x, y)) {
+                    picture->setTag(i);
+                    if (korrin2d::Sprite* shade = createFillSprite(normal, korrin2d::Color3B(0, 0, 0))) {
+                        shade->setOpacity(128);
+                        const korrin2d::Size size = picture->getContentSize();
+                        shade->setPosition(size.width / 2, size.height / 2);
+                        picture->addChild(shade);
+                    }
                 }
-            }
+                break;
+            case Cell::None:
+                break;
         }
     }
+}
+
+const char* AlbumCharacterSelectScene::noteText() const {
+    return kNote;
+}
+
+void AlbumCharacterSelectScene::addCharaGrid(const float columnX[2], const float rowY[4]) {
+    addCharaCells(this, mode, eventId, this, menu_selector(AlbumCharacterSelectScene::onBtnCharacterSelect),
+                  columnX, rowY);
+}
+
+korrin2d::Scene* AlbumCharacterSelectScene::backOneScene() const {
+    return TitleScene::scene(false);
 }
 
 void AlbumCharacterSelectScene::onEnter() {
     Layer::onEnter();
     album::addPicture(this, kHeader, win.width / 2, win.height / 2 + 330 * scale);
-    const std::string note = LanguageManager::getInstance()->LocalizedString(kNote, "none");
+    const std::string note = LanguageManager::getInstance()->LocalizedString(noteText(), "none");
     korrin2d::Label* label = korrin2d::Label::createWithSystemFont(note, "", 24 * scale);
     label->setColor(korrin2d::Color3B(139, 53, 22));
     label->setAnchorPoint(korrin2d::Vec2(0.5f, 0.5f));
@@ -91,14 +119,14 @@ void AlbumCharacterSelectScene::onEnter() {
     const float columns[2] = {win.width / 2 - 135 * scale, win.width / 2 + 135 * scale};
     const float rows[4] = {win.height / 2 + 180 * scale, win.height / 2 + 50 * scale,
                            win.height / 2 - 80 * scale, win.height / 2 - 210 * scale};
-    addCharaCells(this, mode, eventId, this, menu_selector(AlbumCharacterSelectScene::onBtnCharacterSelect),
-                  columns, rows);
+    addCharaGrid(columns, rows);
 
     if (CustomMenu* top = CustomMenu::create(
             kTopButton, this, menu_selector(AlbumCharacterSelectScene::onBtnBack), album::pressOverlay())) {
         top->setPosition(win.width / 2, 140 * scale);
         addChild(top->getMenu(), 10);
     }
+    addButtons();
     AdManager::getInstance()->showAdmobHeader();
     AdManager::getInstance()->showAdmobFooter();
 }
@@ -150,6 +178,6 @@ void AlbumCharacterSelectScene::update(float dt) {
     } else if (backOneRequested) {
         unscheduleUpdate();
         backOneRequested = false;
-        album::fadeTo(0.5f, TitleScene::scene(false));
+        album::fadeTo(0.5f, backOneScene());
     }
 }

@@ -2,6 +2,8 @@
 // album on its story tab. The cell rule is shared with the character choice popup.
 #pragma once
 
+#include <functional>
+
 #include "korrin2d/events/Event.h"
 #include "korrin2d/scene/Layer.h"
 #include "korrin2d/scene/Menu.h"
@@ -26,6 +28,11 @@ public:
     // Adds the eight cells to parent: column x (left, right) and the four row y.
     static void addCharaCells(korrin2d::Node* parent, int mode, int eventId, korrin2d::Ref* target,
                               korrin2d::SEL_MenuHandler handler, const float columnX[2], const float rowY[4]);
+    // How a cell shows: a button, its "_off" picture, darkened, or not at all.
+    enum class Cell { Button, Off, Dark, None };
+    static void addCells(korrin2d::Node* parent, const std::function<Cell(int chara)>& cellOf,
+                         korrin2d::Ref* target, korrin2d::SEL_MenuHandler handler, const float columnX[2],
+                         const float rowY[4]);
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -33,7 +40,7 @@ public:
     void update(float dt) override;
     void onKeyReleased(korrin2d::EventKeyboard::KeyCode keyCode, korrin2d::Event* event) override;
 
-    void onBtnCharacterSelect(korrin2d::Ref* sender);
+    virtual void onBtnCharacterSelect(korrin2d::Ref* sender);
     void onBtnBack(korrin2d::Ref* sender);
     void onBtnBackOne(korrin2d::Ref* sender);
 
@@ -49,4 +56,10 @@ public:
 
 protected:
     AlbumCharacterSelectScene() = default;
+
+    // The family's differences.
+    virtual const char* noteText() const;
+    virtual void addCharaGrid(const float columnX[2], const float rowY[4]);
+    virtual void addButtons() {}
+    virtual korrin2d::Scene* backOneScene() const;
 };

@@ -47,7 +47,7 @@ void AlbumEventSelectModalLayer::exec() {
         panel->addChild(body);
     }
 
-    header = korrin2d::Sprite::create(kHeader);
+    header = korrin2d::Sprite::create(headerFile());
     float headerHeight = 0;
     if (header) {
         header->retain();
@@ -55,8 +55,8 @@ void AlbumEventSelectModalLayer::exec() {
         header->setPosition(282 * s, 640 * s - 20 * s);
         headerHeight = header->getContentSize().height;
     }
-    if (AlbumEventSelectTableView* list = AlbumEventSelectTableView::create(
-            static_cast<int>(564 * s), static_cast<int>(640 * s - headerHeight - 74 * s))) {
+    if (korrin2d::Node* list =
+            createList(static_cast<int>(564 * s), static_cast<int>(640 * s - headerHeight - 74 * s))) {
         list->setPosition(0, 40 * s);
         panel->addChild(list, 102);
     }
@@ -71,6 +71,10 @@ void AlbumEventSelectModalLayer::exec() {
     panel->runAction(korrin2d::Sequence::createWithTwoActions(
         korrin2d::ScaleTo::create(0.2f, 1),
         korrin2d::CallFunc::create([this] { initAnimationEndCallback(); })));
+}
+
+korrin2d::Node* AlbumEventSelectModalLayer::createList(int width, int height) {
+    return AlbumEventSelectTableView::create(width, height);
 }
 
 void AlbumEventSelectModalLayer::initAnimationEndCallback() {

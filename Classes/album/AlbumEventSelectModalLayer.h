@@ -28,7 +28,7 @@ public:
     bool onTouchBegan(korrin2d::Touch* touch, korrin2d::Event* event) override { return true; }
 
     void onBtnEventSelect(int eventId);
-    void onCloseCallback(korrin2d::Ref* sender);
+    virtual void onCloseCallback(korrin2d::Ref* sender);
     void onCharaSelect(int charaId, int eventId) override;
     void onBtnClose() override;
 
@@ -44,6 +44,10 @@ public:
 
 protected:
     AlbumEventSelectModalLayer() = default;
+
+    // The family's differences: the header picture and the list inside the panel.
+    virtual const char* headerFile() const { return kHeader; }
+    virtual korrin2d::Node* createList(int width, int height);
 
 private:
     void initAnimationEndCallback();

@@ -9,6 +9,7 @@
 #include "korrin2d/events/EventDispatcher.h"
 #include "korrin2d/events/EventListener.h"
 #include "korrin2d/scene/Layer.h"
+#include "korrin2d/scene/Menu.h"
 #include "korrin2d/scene/Sprite.h"
 
 namespace album {
@@ -58,6 +59,14 @@ inline korrin2d::Sprite* addPicture(korrin2d::Node* parent, const std::string& f
 inline korrin2d::Sprite* pictureOrEmpty(const std::string& file) {
     korrin2d::Sprite* picture = korrin2d::Sprite::create(file);
     return picture ? picture : korrin2d::Sprite::create();
+}
+
+// A tab toggle of the album screens: the "on" picture first, then the "off" one.
+inline korrin2d::MenuItemToggle* makeToggle(const char* on, const char* off, korrin2d::Ref* target,
+                                            korrin2d::SEL_MenuHandler handler) {
+    korrin2d::MenuItemSprite* onItem = korrin2d::MenuItemSprite::create(pictureOrEmpty(on), nullptr);
+    korrin2d::MenuItemSprite* offItem = korrin2d::MenuItemSprite::create(pictureOrEmpty(off), nullptr);
+    return korrin2d::MenuItemToggle::createWithTarget(target, handler, onItem, offItem, nullptr);
 }
 
 inline void fadeTo(float seconds, korrin2d::Scene* scene) {

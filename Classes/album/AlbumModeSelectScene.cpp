@@ -9,7 +9,7 @@
 #include "korrin2d/base/Log.h"
 #include "korrin2d//scene/Scene.h"
 #include "scenes/TitleScene.h"
-#include "stubs/SideStoryAlbumSelectScene.h"
+#include "album/SideStoryAlbumSelectScene.h"
 
 using korrin2d::Color4B;
 

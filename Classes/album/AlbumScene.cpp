@@ -20,13 +20,6 @@
 namespace {
 constexpr int kStoryTab = 1;
 constexpr int kStillTab = 2;
-
-korrin2d::MenuItemToggle* makeToggle(const char* on, const char* off, korrin2d::Ref* target,
-                                     korrin2d::SEL_MenuHandler handler) {
-    korrin2d::MenuItemSprite* onItem = korrin2d::MenuItemSprite::create(album::pictureOrEmpty(on), nullptr);
-    korrin2d::MenuItemSprite* offItem = korrin2d::MenuItemSprite::create(album::pictureOrEmpty(off), nullptr);
-    return korrin2d::MenuItemToggle::createWithTarget(target, handler, onItem, offItem, nullptr);
-}
 }  // namespace
 
 korrin2d::Scene* AlbumScene::scene(_e_mode_type mode, _e_event_id eventId, int charaId) {
@@ -61,10 +54,10 @@ bool AlbumScene::init(_e_mode_type modeType, _e_event_id event, int chara) {
 
     addChild(korrin2d::LayerColor::create(korrin2d::Color4B(60, 45, 30, 255), win.width, win.height), 0);
 
-    storyToggle = makeToggle("Album/sorelune_album1_on.png", "Album/sorelune_album1_off.png", this,
-                             menu_selector(AlbumScene::toggleActionMenu1));
-    stillToggle = makeToggle("Album/sorelune_album2_on.png", "Album/sorelune_album2_off.png", this,
-                             menu_selector(AlbumScene::toggleActionMenu2));
+    storyToggle = album::makeToggle("Album/sorelune_album1_on.png", "Album/sorelune_album1_off.png", this,
+                                    menu_selector(AlbumScene::toggleActionMenu1));
+    stillToggle = album::makeToggle("Album/sorelune_album2_on.png", "Album/sorelune_album2_off.png", this,
+                                    menu_selector(AlbumScene::toggleActionMenu2));
     storyToggle->setPosition(win.width / 2 - 160 * s, 0);
     stillToggle->setPosition(win.width / 2 + 160 * s, 0);
     korrin2d::Menu* tabs = korrin2d::Menu::create(storyToggle, stillToggle, nullptr);

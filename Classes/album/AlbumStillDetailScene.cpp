@@ -70,14 +70,18 @@ AlbumStillDetailScene* AlbumStillDetailScene::create(_e_mode_type mode, _e_event
 }
 
 bool AlbumStillDetailScene::init(_e_mode_type modeType, _e_event_id event, int chara, int still) {
+    mode = modeType;
+    eventId = event;
+    return initCommon(chara, still);
+}
+
+bool AlbumStillDetailScene::initCommon(int chara, int still) {
     if (!Layer::init())
         return false;
     registerStaticState();
-    mode = modeType;
-    eventId = event;
     charaId = chara;
     stillNum = still;
-    isShowPopup = false;
+    showPopupFlag() = false;
     backRequested = false;
     scale = album::layoutScale();
     win = album::winSize();
@@ -104,7 +108,8 @@ std::string AlbumStillDetailScene::charaKey() const {
 
 void AlbumStillDetailScene::onEnter() {
     Layer::onEnter();
-    korrin2d::log("AlbumStillDetailScene::onEnter()");
+    if (logsEnter())
+        korrin2d::log("AlbumStillDetailScene::onEnter()");
     const float s = scale;
     korrin2d::Sprite* frame = korrin2d::Sprite::create("Album/sorelune_still_waku.png");
     korrin2d::Node* holder = frame;
@@ -124,12 +129,7 @@ void AlbumStillDetailScene::onEnter() {
         holder->addChild(save->getMenu(), 10);
     }
 
-    const std::string key = charaKey();
-    const std::string file =
-        mode == MODE_TYPE_EVENT
-            ? korrin2d::StringUtils::format("Album/Event/Still/sorelune_%s_%d_%d.jpg", key.c_str(),
-                                            routeRow(), stillNum)
-            : korrin2d::StringUtils::format("Album/Main/Still/sorelune_%s_%d.jpg", key.c_str(), stillNum);
+    const std::string file = stillFile();
     korrin2d::Sprite* still = korrin2d::Sprite::create(file);
     korrin2d::log("  charaImgName = %s charaImg = 0x%lX", file.c_str(),
                   static_cast<unsigned long>(reinterpret_cast<uintptr_t>(still)));
@@ -169,8 +169,20 @@ void AlbumStillDetailScene::onKeyReleased(korrin2d::EventKeyboard::KeyCode keyCo
         onBtnBack(nullptr);
 }
 
+std::string AlbumStillDetailScene::stillFile() const {
+    const std::string key = charaKey();
+    if (mode == MODE_TYPE_EVENT)
+        return korrin2d::StringUtils::format("Album/Event/Still/sorelune_%s_%d_%d.jpg", key.c_str(),
+                                             routeRow(), stillNum);
+    return korrin2d::StringUtils::format("Album/Main/Still/sorelune_%s_%d.jpg", key.c_str(), stillNum);
+}
+
+korrin2d::Scene* AlbumStillDetailScene::albumScene() const {
+    return AlbumScene::scene(mode, eventId, charaId);
+}
+
 void AlbumStillDetailScene::onBtnBack(korrin2d::Ref* sender) {
-    korrin2d::log("AlbumStillDetailScene::onBtnBack");
+    korrin2d::log("%s::onBtnBack", getClassName());
     backRequested = true;
 }
 
@@ -198,12 +210,12 @@ bool AlbumStillDetailScene::isSafeFolderName(const std::string& name) {
 }
 
 void AlbumStillDetailScene::onBtnSave(korrin2d::Ref* sender) {
-    korrin2d::log("AlbumStillDetailScene::onBtnSave");
+    korrin2d::log("%s::onBtnSave", getClassName());
     const std::string source = saveSourcePath();
     // The folder's name comes from the strings files, which image packs may replace.
     const std::string name = LanguageManager::getInstance()->LocalizedString("Quenlith", "none");
     if (!isSafeFolderName(name)) {
-        korrin2d::log("AlbumStillDetailScene::onBtnSave refused the folder name \"%s\"", name.c_str());
+        korrin2d::log("%s::onBtnSave refused the folder name \"%s\"", getClassName(), name.c_str());
         return;
     }
     const std::string folder = CommonBridge::getExternalStorageDirectory() + "/" + name;
@@ -213,20 +225,20 @@ void AlbumStillDetailScene::onBtnSave(korrin2d::Ref* sender) {
 
     std::vector<char> bytes;
     if (!readWhole(source, bytes)) {
-        korrin2d::log("AlbumStillDetailScene::onBtnSave cannot read %s", source.c_str());
+        korrin2d::log("%s::onBtnSave cannot read %s", getClassName(), source.c_str());
         return;
     }
     if (!writeWhole(target, bytes)) {
-        korrin2d::log("AlbumStillDetailScene::onBtnSave cannot write %s", target.c_str());
+        korrin2d::log("%s::onBtnSave cannot write %s", getClassName(), target.c_str());
         return;
     }
     CommonBridge::updateGallery(target.c_str(), "");
-    isShowPopup = true;
+    showPopupFlag() = true;
 }
 
 void AlbumStillDetailScene::update(float dt) {
-    if (isShowPopup) {
-        isShowPopup = false;
+    if (showPopupFlag()) {
+        showPopupFlag() = false;
         if (PopupModalLayer* message = PopupModalLayer::create()) {
             message->setText(LanguageManager::getInstance()->LocalizedString("スチルを保存しました", "none"));
             message->setType(POPUP_TYPE_OK);
@@ -239,6 +251,6 @@ void AlbumStillDetailScene::update(float dt) {
         unscheduleUpdate();
         backRequested = false;
         korrin2d::UserDefault::getInstance()->setIntegerForKey("album_old_tab", 1);
-        album::fadeTo(0.5f, AlbumScene::scene(mode, eventId, charaId));
+        album::fadeTo(0.5f, albumScene());
     }
 }

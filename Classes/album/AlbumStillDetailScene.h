@@ -36,9 +36,10 @@ public:
     void onBtnBack(korrin2d::Ref* sender);
     void onBtnSave(korrin2d::Ref* sender);
 
-    // The high-resolution source of the still and the file name it is saved under.
-    std::string saveSourcePath() const;
-    std::string saveFileName() const;
+    // The picture shown, the high-resolution source of the still and the file name it is saved under.
+    virtual std::string stillFile() const;
+    virtual std::string saveSourcePath() const;
+    virtual std::string saveFileName() const;
     // The folder name is one plain path component (not empty, no separator, NUL, "." or "..").
     static bool isSafeFolderName(const std::string& name);
 
@@ -56,7 +57,15 @@ public:
 protected:
     AlbumStillDetailScene() = default;
 
+    // The screen's own parts of the shared creation and the family's differences.
+    bool initCommon(int chara, int still);
+    // The class-wide saved flag of the concrete screen.
+    virtual bool& showPopupFlag() { return isShowPopup; }
+    virtual bool logsEnter() const { return true; }
+    // The album screen that back leads to.
+    virtual korrin2d::Scene* albumScene() const;
+    std::string charaKey() const;
+
 private:
     int routeRow() const;
-    std::string charaKey() const;
 };

@@ -57,15 +57,24 @@ bool AlbumStillTableView::init(_e_mode_type modeType, _e_event_id event, int cha
                 korrin2d::log("AlbumStillTableView::getOpenStillNumbers::%s", stills.c_str());
                 if (store->getIntegerForKey(status.c_str(), 0) != 2)
                     continue;
-                for (const std::string& entry : split(stills, ',')) {
-                    const int n = leadingNumber(entry);
-                    if (n >= 1 && n <= stillCount)
-                        unlocked[static_cast<size_t>(n - 1)] = true;
-                }
+                unlockListed(stills);
             }
         }
     }
 
+    buildList(height);
+    return true;
+}
+
+void AlbumStillTableView::unlockListed(const std::string& stills) {
+    for (const std::string& entry : split(stills, ',')) {
+        const int n = leadingNumber(entry);
+        if (n >= 1 && n <= stillCount)
+            unlocked[static_cast<size_t>(n - 1)] = true;
+    }
+}
+
+void AlbumStillTableView::buildList(int height) {
     scale = album::layoutScale();
     win = album::winSize();
     const float s = scale;
@@ -73,8 +82,7 @@ bool AlbumStillTableView::init(_e_mode_type modeType, _e_event_id event, int cha
         korrin2d::Color4B(60, 45, 30, 255), win.width, static_cast<float>(height + 1));
     addChild(background, 1);
     if (stillCount == 0) {
-        const char* text = mode == MODE_TYPE_MAIN ? "このストーリーに\nスチルはありません"
-                                                  : "このイベントストーリーに\nスチルはありません";
+        const char* text = emptyText();
         korrin2d::Label* label = korrin2d::Label::createWithSystemFont(
             LanguageManager::getInstance()->LocalizedString(text, text), "", 36 * s, korrin2d::Size::ZERO,
             korrin2d::TextHAlignment::CENTER, korrin2d::TextVAlignment::TOP);
@@ -99,7 +107,28 @@ bool AlbumStillTableView::init(_e_mode_type modeType, _e_event_id event, int cha
     table->setTag(TABLE_TAG);
     addChild(table, 1);
     table->reloadData();
-    return true;
+}
+
+const char* AlbumStillTableView::emptyText() const {
+    return mode == MODE_TYPE_MAIN ? "このストーリーに\nスチルはありません"
+                                  : "このイベントストーリーに\nスチルはありません";
+}
+
+std::string AlbumStillTableView::charaKey() const {
+    return charaId >= 0 && charaId < PARTNER_CHARA_NUM ? g_character_names[charaId] : std::string();
+}
+
+std::string AlbumStillTableView::thumbnailFile(int n) const {
+    const std::string key = charaKey();
+    if (mode == MODE_TYPE_EVENT)
+        return korrin2d::StringUtils::format("Album/Event/Thumbnail/sorelune_%s_%d_%d.png", key.c_str(),
+                                             routeRow, n);
+    return korrin2d::StringUtils::format("Album/Main/Thumbnail/sorelune_%s_%d.png", key.c_str(), n);
+}
+
+void AlbumStillTableView::openStill(int n) {
+    korrin2d::UserDefault::getInstance()->setIntegerForKey("album_old_tab", 1);
+    album::fadeTo(0.5f, AlbumStillDetailScene::scene(mode, eventId, charaId, n));
 }
 
 bool AlbumStillTableView::isUnlocked(int still) const {
@@ -135,17 +164,9 @@ korrin2d::TableViewCell* AlbumStillTableView::tableCellAtIndex(korrin2d::TableVi
     menu->setTag(MENU_TAG);
     const int r = static_cast<int>(idx);
     const int k = std::min(4, stillCount - 4 * r);
-    const char* key = charaId >= 0 && charaId < PARTNER_CHARA_NUM ? g_character_names[charaId].c_str() : "";
     for (int i = 1; i <= k; ++i) {
         const int n = 4 * r + i;
-        std::string file;
-        if (!isUnlocked(n))
-            file = kLocked;
-        else if (mode == MODE_TYPE_EVENT)
-            file = korrin2d::StringUtils::format("Album/Event/Thumbnail/sorelune_%s_%d_%d.png", key, routeRow,
-                                                 n);
-        else
-            file = korrin2d::StringUtils::format("Album/Main/Thumbnail/sorelune_%s_%d.png", key, n);
+        const std::string file = isUnlocked(n) ? thumbnailFile(n) : std::string(kLocked);
         korrin2d::MenuItemSprite* item =
             korrin2d::MenuItemSprite::create(album::pictureOrEmpty(file), nullptr);
         item->setPosition((static_cast<float>(i) - (k + 1) / 2.0f) * 160 * s, 0);
@@ -175,15 +196,14 @@ void AlbumStillTableView::tableCellTouched(korrin2d::TableView* table, korrin2d:
         const int n = item->getTag();
         if (!isUnlocked(n))
             return;
-        korrin2d::UserDefault::getInstance()->setIntegerForKey("album_old_tab", 1);
-        album::fadeTo(0.5f, AlbumStillDetailScene::scene(mode, eventId, charaId, n));
+        openStill(n);
         return;
     }
 }
 
 void AlbumStillTableView::onEnter() {
     Layer::onEnter();
-    if (stillCount > 0)
+    if (asksConsent() && stillCount > 0)
         PrivacySettings::Provider::consentExternalStorageAccess();
 }
 

@@ -2,6 +2,7 @@
 // unlocked shows the unknown picture. A touch on an unlocked still opens it full screen.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "korrin2d/scene/Layer.h"
@@ -49,4 +50,14 @@ public:
 
 protected:
     AlbumStillTableView() = default;
+
+    // The layout shared by the family, built once the still count and the unlocks are known.
+    void buildList(int height);
+    // The family's differences.
+    virtual std::string thumbnailFile(int still) const;
+    virtual const char* emptyText() const;
+    virtual void openStill(int still);
+    virtual bool asksConsent() const { return true; }
+    std::string charaKey() const;
+    void unlockListed(const std::string& stills);
 };

@@ -37,13 +37,17 @@ AlbumStorySelectScene* AlbumStorySelectScene::create(_e_mode_type mode, _e_event
 
 bool AlbumStorySelectScene::init(_e_mode_type modeType, _e_event_id event, int chara, int chapterNum,
                                  int subNum) {
-    if (!Layer::init())
-        return false;
     mode = modeType;
     eventId = event;
-    charaId = chara;
-    chapter = chapterNum;
     sub = subNum;
+    return initCommon(chara, chapterNum);
+}
+
+bool AlbumStorySelectScene::initCommon(int chara, int episode) {
+    if (!Layer::init())
+        return false;
+    charaId = chara;
+    chapter = episode;
     backRequested = false;
     scale = album::layoutScale();
     win = album::winSize();
@@ -52,8 +56,7 @@ bool AlbumStorySelectScene::init(_e_mode_type modeType, _e_event_id event, int c
     korrin2d::UserDefault::getInstance()->setIntegerForKey("album_old_tab", 0);
     addChild(korrin2d::LayerColor::create(korrin2d::Color4B(60, 45, 30, 255), win.width, win.height), 0);
 
-    if (AlbumStorySelectTableView* grid = AlbumStorySelectTableView::create(
-            mode, eventId, charaId, chapter, sub, static_cast<int>(win.height - 426 * s))) {
+    if (korrin2d::Node* grid = createGrid(static_cast<int>(win.height - 426 * s))) {
         grid->setPosition(0, 180 * s);
         grid->setTag(GRID_TAG);
         addChild(grid, 2);
@@ -64,23 +67,16 @@ bool AlbumStorySelectScene::init(_e_mode_type modeType, _e_event_id event, int c
         header->setAnchorPoint(korrin2d::Vec2(0, 1));
         header->setPosition(0, win.height - 100 * s);
         addChild(header, 1);
-        if (korrin2d::Sprite* kind = korrin2d::Sprite::create(
-                mode == MODE_TYPE_MAIN ? "Album/Story/Detail/sorelune_album_story_header_main.png"
-                                       : "Album/Story/Detail/sorelune_album_story_header_event.png")) {
+        if (korrin2d::Sprite* kind = korrin2d::Sprite::create(headerKindPicture())) {
             kind->setAnchorPoint(korrin2d::Vec2(0, 0));
             kind->setPosition(0, 0);
             header->addChild(kind);
         }
-        const char* titleKey = nullptr;
-        if (AlbumStorySelectTableView::isValidPosition(mode, eventId, charaId, chapter, sub)) {
-            const int row =
-                mode == MODE_TYPE_MAIN ? 0 : eventTableRow(EventUtils::getEventIndexFromId(eventId));
-            titleKey = g_story_title_name[charaId][row][chapter - 1];
-        }
-        if (titleKey) {
+        std::string text;
+        if (headerTitle(text)) {
             korrin2d::Label* title = korrin2d::Label::createWithTTF(
-                LanguageManager::getInstance()->LocalizedString(titleKey, "none"), "arial", 22 * s,
-                korrin2d::Size::ZERO, korrin2d::TextHAlignment::CENTER, korrin2d::TextVAlignment::TOP);
+                text, "arial", 22 * s, korrin2d::Size::ZERO, korrin2d::TextHAlignment::CENTER,
+                korrin2d::TextVAlignment::TOP);
             title->setColor(korrin2d::Color3B(255, 255, 255));
             title->setAnchorPoint(korrin2d::Vec2(0.5f, 0.5f));
             title->setPosition(460 * s, 36 * s);
@@ -97,7 +93,7 @@ bool AlbumStorySelectScene::init(_e_mode_type modeType, _e_event_id event, int c
     album::addBands(this, win, s, 1, 10);
 
     AdInterstitalViewController* interstitial = AdInterstitalViewController::getInstance();
-    if (interstitial->isShowAlbumStoryEnd()) {
+    if (showsInterstitial() && interstitial->isShowAlbumStoryEnd()) {
         interstitial->showAlbumStoryEnd();
         textAdRaised = false;
     } else {
@@ -107,10 +103,37 @@ bool AlbumStorySelectScene::init(_e_mode_type modeType, _e_event_id event, int c
     return true;
 }
 
+korrin2d::Node* AlbumStorySelectScene::createGrid(int height) {
+    return AlbumStorySelectTableView::create(mode, eventId, charaId, chapter, sub, height);
+}
+
+const char* AlbumStorySelectScene::headerKindPicture() const {
+    return mode == MODE_TYPE_MAIN ? "Album/Story/Detail/sorelune_album_story_header_main.png"
+                                  : "Album/Story/Detail/sorelune_album_story_header_event.png";
+}
+
+bool AlbumStorySelectScene::headerTitle(std::string& text) const {
+    if (!AlbumStorySelectTableView::isValidPosition(mode, eventId, charaId, chapter, sub))
+        return false;
+    const int row = mode == MODE_TYPE_MAIN ? 0 : eventTableRow(EventUtils::getEventIndexFromId(eventId));
+    const char* key = g_story_title_name[charaId][row][chapter - 1];
+    if (!key)
+        return false;
+    text = LanguageManager::getInstance()->LocalizedString(key, "none");
+    return true;
+}
+
+int AlbumStorySelectScene::music() const {
+    return EventUtils::getModeEvent() == MODE_TYPE_MAIN ? BGM_TOP : BGM_EVENT_TOP;
+}
+
+korrin2d::Scene* AlbumStorySelectScene::backScene() const {
+    return AlbumScene::scene(mode, eventId, charaId);
+}
+
 void AlbumStorySelectScene::onEnter() {
     Layer::onEnter();
-    AudioManager::getInstance()->playBGM(EventUtils::getModeEvent() == MODE_TYPE_MAIN ? BGM_TOP
-                                                                                      : BGM_EVENT_TOP);
+    AudioManager::getInstance()->playBGM(static_cast<_e_bgm_>(music()));
     AdManager::getInstance()->showAdmobHeader();
     AdManager::getInstance()->showAdmobFooter();
 }
@@ -149,5 +172,5 @@ void AlbumStorySelectScene::update(float dt) {
         return;
     unscheduleUpdate();
     backRequested = false;
-    album::fadeTo(0.5f, AlbumScene::scene(mode, eventId, charaId));
+    album::fadeTo(0.5f, backScene());
 }

@@ -2,6 +2,8 @@
 // story replays at no cost. The back button and the back key return to the character album's story tab.
 #pragma once
 
+#include <string>
+
 #include "korrin2d/events/Event.h"
 #include "korrin2d/scene/Layer.h"
 #include "story/GameData.h"
@@ -45,4 +47,14 @@ public:
 
 protected:
     AlbumStorySelectScene() = default;
+
+    // The creation shared by the family, and its differences.
+    bool initCommon(int chara, int episode);
+    virtual korrin2d::Node* createGrid(int height);
+    virtual const char* headerKindPicture() const;
+    // The header's title text; false for no title.
+    virtual bool headerTitle(std::string& text) const;
+    virtual bool showsInterstitial() const { return true; }
+    virtual int music() const;
+    virtual korrin2d::Scene* backScene() const;
 };

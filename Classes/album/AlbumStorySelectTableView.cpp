@@ -91,13 +91,17 @@ bool AlbumStorySelectTableView::init(_e_mode_type modeType, _e_event_id event, i
         storyCount = 0;
     }
 
-    scale = album::layoutScale();
-    win = album::winSize();
-    const float s = scale;
-
     readFlags.assign(static_cast<size_t>(storyCount), 0);
     for (int t = 1; t <= storyCount; ++t)
         readFlags[static_cast<size_t>(t - 1)] = storyStatus(t) == 2 ? 2 : 0;
+    buildGrid();
+    return true;
+}
+
+void AlbumStorySelectTableView::buildGrid() {
+    scale = album::layoutScale();
+    win = album::winSize();
+    const float s = scale;
 
     korrin2d::LayerColor* background = korrin2d::LayerColor::create(
         korrin2d::Color4B(60, 45, 30, 255), win.width, static_cast<float>(gridHeight));
@@ -123,7 +127,6 @@ bool AlbumStorySelectTableView::init(_e_mode_type modeType, _e_event_id event, i
     table->setTag(TABLE_TAG);
     addChild(table, 1);
     table->reloadData();
-    return true;
 }
 
 int AlbumStorySelectTableView::storyStatus(int story) const {
@@ -173,29 +176,12 @@ korrin2d::TableViewCell* AlbumStorySelectTableView::tableCellAtIndex(korrin2d::T
     menu->setPosition(320 * s, 88 * s);
     menu->setTag(MENU_TAG);
 
-    const bool main = mode == MODE_TYPE_MAIN;
     for (int i = 0; i < kTilesPerRow; ++i) {
         const int t = static_cast<int>(idx) * kTilesPerRow + i;
         if (t > storyCount)
             break;
-        const int status = storyStatus(t);
         korrin2d::Sprite* base = album::pictureOrEmpty(kTileBase);
-        const std::string icon =
-            t == 0 ? std::string()
-                   : StoryGroupConfig::getInstance()->getStoryGroupIcon(
-                         main ? STORY_GROUP_MAIN : STORY_GROUP_EVENT, static_cast<_e_chara_id>(charaId),
-                         chapter, t, main ? 0 : static_cast<int>(eventId));
-        if (!icon.empty())
-            album::addPicture(base, icon, 130 * s, 132 * s);
-        if (main && t > 0 && BonusStoryConfig::getInstance()->isBonusStory(charaId, chapter, t)) {
-            if (korrin2d::Sprite* bonus = animatedIcon(kBonusIcon)) {
-                bonus->setPosition(136 * s, 140 * s);
-                base->addChild(bonus, 3);
-            }
-        }
-        if (status != 2)
-            base->addChild(korrin2d::LayerColor::create(korrin2d::Color4B(0, 0, 0, 128), 162 * s, 166 * s),
-                           2);
+        decorateTile(base, t);
         if (korrin2d::Sprite* picture = korrin2d::Sprite::create(korrin2d::StringUtils::format(kTile, t))) {
             picture->setAnchorPoint(korrin2d::Vec2(0, 0));
             picture->setPosition(0, 0);
@@ -209,6 +195,27 @@ korrin2d::TableViewCell* AlbumStorySelectTableView::tableCellAtIndex(korrin2d::T
     menu->setEnabled(false);
     holder->addChild(menu);
     return cell;
+}
+
+void AlbumStorySelectTableView::decorateTile(korrin2d::Sprite* base, int t) {
+    const float s = scale;
+    const bool main = mode == MODE_TYPE_MAIN;
+    const int status = storyStatus(t);
+    const std::string icon =
+        t == 0 ? std::string()
+               : StoryGroupConfig::getInstance()->getStoryGroupIcon(
+                     main ? STORY_GROUP_MAIN : STORY_GROUP_EVENT, static_cast<_e_chara_id>(charaId), chapter,
+                     t, main ? 0 : static_cast<int>(eventId));
+    if (!icon.empty())
+        album::addPicture(base, icon, 130 * s, 132 * s);
+    if (main && t > 0 && BonusStoryConfig::getInstance()->isBonusStory(charaId, chapter, t)) {
+        if (korrin2d::Sprite* bonus = animatedIcon(kBonusIcon)) {
+            bonus->setPosition(136 * s, 140 * s);
+            base->addChild(bonus, 3);
+        }
+    }
+    if (status != 2)
+        base->addChild(korrin2d::LayerColor::create(korrin2d::Color4B(0, 0, 0, 128), 162 * s, 166 * s), 2);
 }
 
 bool AlbumStorySelectTableView::onTouchBegan(korrin2d::Touch* touch, korrin2d::Event* event) {

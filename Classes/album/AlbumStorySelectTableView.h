@@ -10,7 +10,8 @@
 
 namespace korrin2d {
 class Scene;
-}
+class Sprite;
+}  // namespace korrin2d
 
 class AlbumStorySelectTableView : public korrin2d::Layer,
                                   public korrin2d::TableViewDataSource,
@@ -48,7 +49,7 @@ public:
     void onExit() override;
 
     void onActionAd();
-    void onActionStory(int story);
+    virtual void onActionStory(int story);
     void onActionStill(int story) {}
 
     const char* getClassName() const override { return "AlbumStorySelectTableView"; }
@@ -70,9 +71,14 @@ public:
 protected:
     AlbumStorySelectTableView() = default;
 
+    // The layout shared by the family, built once the story count is known.
+    void buildGrid();
+    // The family's differences: which tiles react, and what a story tile shows besides its picture.
+    virtual bool isActive(int tile) const;
+    virtual void decorateTile(korrin2d::Sprite* base, int tile);
+
 private:
     int storyStatus(int story) const;
     // The tile under the stored touch point in the row's menu, or null.
     korrin2d::Node* touchedTile(korrin2d::TableViewCell* cell) const;
-    bool isActive(int tile) const;
 };

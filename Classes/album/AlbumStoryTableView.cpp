@@ -77,6 +77,11 @@ bool AlbumStoryTableView::init(_e_mode_type modeType, _e_event_id event, int cha
         }
     }
 
+    buildList();
+    return true;
+}
+
+void AlbumStoryTableView::buildList() {
     scale = album::layoutScale();
     win = album::winSize();
     addChild(korrin2d::LayerColor::create(korrin2d::Color4B(60, 45, 30, 255), win.width,
@@ -95,7 +100,6 @@ bool AlbumStoryTableView::init(_e_mode_type modeType, _e_event_id event, int cha
     table->setTag(TABLE_TAG);
     addChild(table, 1);
     table->reloadData();
-    return true;
 }
 
 int AlbumStoryTableView::chapterOfRow(ssize_t idx) const {
@@ -117,7 +121,7 @@ ssize_t AlbumStoryTableView::numberOfCellsInTableView(korrin2d::TableView* table
     return chapterCount + (prologueRow ? 1 : 0);
 }
 
-korrin2d::TableViewCell* AlbumStoryTableView::tableCellAtIndex(korrin2d::TableView* table, ssize_t idx) {
+korrin2d::TableViewCell* AlbumStoryTableView::prepareRow(korrin2d::TableView* table, korrin2d::Sprite*& row) {
     const float s = scale;
     korrin2d::TableViewCell* cell = table->dequeueCell();
     korrin2d::Node* holder = nullptr;
@@ -139,10 +143,17 @@ korrin2d::TableViewCell* AlbumStoryTableView::tableCellAtIndex(korrin2d::TableVi
         cell->addChild(holder);
     }
 
-    korrin2d::Sprite* row = album::pictureOrEmpty(kRowPicture);
+    row = album::pictureOrEmpty(kRowPicture);
     row->setPosition(320 * s, 45.5f * s);
     row->setTag(ROW_PICTURE_TAG);
     holder->addChild(row);
+    return cell;
+}
+
+korrin2d::TableViewCell* AlbumStoryTableView::tableCellAtIndex(korrin2d::TableView* table, ssize_t idx) {
+    const float s = scale;
+    korrin2d::Sprite* row = nullptr;
+    korrin2d::TableViewCell* cell = prepareRow(table, row);
 
     if (prologueRow && idx == 0) {
         album::addPicture(row, "Album/Story/sorelune_0_chapter_0_a.png", win.width / 2, 45.5f * s);

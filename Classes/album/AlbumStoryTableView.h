@@ -12,7 +12,8 @@
 
 namespace korrin2d {
 class Scene;
-}
+class Sprite;
+}  // namespace korrin2d
 
 class AlbumStoryTableView : public korrin2d::Layer,
                             public korrin2d::TableViewDataSource,
@@ -66,4 +67,9 @@ public:
 
 protected:
     AlbumStoryTableView() = default;
+
+    // The layout shared by the family, built once the rows are known.
+    void buildList();
+    // The row's cell, dequeued and emptied or new, with a fresh row picture (tag 101) on its layer.
+    korrin2d::TableViewCell* prepareRow(korrin2d::TableView* table, korrin2d::Sprite*& row);
 };

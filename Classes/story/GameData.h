@@ -79,6 +79,12 @@ enum _e_side_story_list_type : int {
     SIDE_STORY_LIST_ALL_LOCK_FIRST = 2,    // all closed, partly open, all open
     SIDE_STORY_LIST_HAS_LOCK = 3,          // has closed, all open
     SIDE_STORY_LIST_ALBUM = 4,             // has open, all closed
+    SIDE_STORY_LIST_HAS_UNLOCK = SIDE_STORY_LIST_ALBUM,
+};
+
+// The mode of a side-story list; a list of any other mode is empty.
+enum _e_side_story_mode : int {
+    SIDE_STORY_MODE_ALBUM = 1,
 };
 
 // Table dimensions.

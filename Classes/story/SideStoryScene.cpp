@@ -18,7 +18,7 @@
 #include "korrin2d/storage/UserDefault.h"
 #include "story/SideStoryUtils.h"
 #include "story/StoryScene.h"
-#include "stubs/SideStoryAlbumStorySelectScene.h"
+#include "album/SideStoryAlbumStorySelectScene.h"
 
 namespace {
 

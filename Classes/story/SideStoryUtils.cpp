@@ -3,6 +3,7 @@
 #include "ad/SideStoryAdConfig.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "story/SideStoryTables.h"
 #include "story/StoryGroupConfig.h"
 
 namespace {
@@ -26,7 +27,7 @@ int sideRow(int chara, int id) {
 
 int sideChapterNum(int chara, int id) {
     const int row = sideRow(chara, id);
-    return row < 0 ? 0 : g_side_story_chapter_num[row];
+    return row < 0 ? 0 : SideStoryTables::chapters(row);
 }
 
 // Open-state summary of one side story over the eight partners. A character without side chapters counts
@@ -137,7 +138,7 @@ bool isDataDisableSideStory(_e_side_story_id id) {
 }
 
 bool isEnableSideStoryCharaId(_e_side_story_id id, int chara) {
-    return chara >= 0 && chara < PARTNER_CHARA_NUM && g_side_story_otoku_no[chara] != 0;
+    return SideStoryTables::otoku(chara) != 0;
 }
 
 bool isEnableSideStorySingleChara(_e_side_story_id id) {
@@ -197,7 +198,7 @@ std::string getOpenSideStoryStillNumbers(int chara, _e_side_story_id id, int cha
     if (row < 0 || chapter != 1) {
         return "";
     }
-    const char* entry = g_open_side_story_still_numbers[row];
+    const char* entry = SideStoryTables::openStillsOf(row);
     return entry ? entry : "";
 }
 

@@ -3,7 +3,10 @@
 #include <lua.hpp>
 
 #include "ad/AdManager.h"
+#include "album/SideStoryAlbumCharacterSelectScene.h"
+#include "album/SideStoryAlbumScene.h"
 #include "core/AudioManager.h"
+#include "story/SideStoryUtils.h"
 #include "core/CustomMenu.h"
 #include "core/LabelAttributedTTF.h"
 #include "core/LanguageManager.h"
@@ -697,6 +700,14 @@ void StoryScene::onPlayPrologueEvent() {
 
 void StoryScene::onClickBtnBack() {
     korrin2d::log("StoryScene::onClickBtnBack");
+    // The player keeps no side story of its own: the synopsis is the one side story's.
+    const _e_side_story_id side = SIDE_STORY_ID_0;
+    if (isEnableSideStorySingleChara(side))
+        replaceWithFade(
+            SideStoryAlbumScene::scene(side, getEnableSideStorySingleCharaId(side), COMEFROM_SIDE_LIST),
+            0.3f);
+    else
+        replaceWithFade(SideStoryAlbumCharacterSelectScene::scene(side), 0.3f);
 }
 
 void StoryScene::onClickBtnClose() {

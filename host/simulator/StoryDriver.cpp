@@ -16,7 +16,7 @@
 #include "korrin2d/scene/Scene.h"
 #include "story/SideStoryScene.h"
 #include "story/StoryScene.h"
-#include "stubs/SideStoryAlbumStorySelectScene.h"
+#include "album/SideStoryAlbumStorySelectScene.h"
 
 namespace simulator {
 
@@ -201,9 +201,9 @@ void StoryDriver::afterFrame(float dt) {
         korrin2d::Node* screen = running->getChildren().at(0);
         _out << "story: the story is over, now on " << screen->getClassName() << "\n";
         if (auto* grid = dynamic_cast<SideStoryAlbumStorySelectScene*>(screen)) {
-            _out << "sidestory: part grid side=" << grid->side << " chara=" << grid->chara
-                 << " episode=" << grid->episode << " prologue=" << (grid->isPrologue ? 1 : 0)
-                 << " comefrom=" << grid->comefrom << "\n";
+            _out << "sidestory: part grid side=" << grid->side << " chara=" << grid->charaId
+                 << " episode=" << grid->chapter << " prologue=" << (grid->isPrologue ? 1 : 0)
+                 << " comefrom=" << grid->comeFrom << "\n";
         }
         _inPlayer = false;
     }

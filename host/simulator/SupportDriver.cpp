@@ -7,6 +7,7 @@
 #include <iostream>
 #include <vector>
 
+#include "album/SideStoryAlbumSelectScene.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/platform/WebViewOverlay.h"
 #include "korrin2d/scene/Scene.h"
@@ -37,7 +38,7 @@ void collectWebViews(korrin2d::Node* node, std::vector<korrin2d::WebView*>& out)
 }  // namespace
 
 bool SupportDriver::accepts(const std::string& open) {
-    return open == "support" || open == "home";
+    return open == "support" || open == "home" || open == "side-album";
 }
 
 SupportDriver::SupportDriver(std::string open, std::ostream& out) : _open(std::move(open)), _out(out) {
@@ -45,7 +46,9 @@ SupportDriver::SupportDriver(std::string open, std::ostream& out) : _open(std::m
 }
 
 void SupportDriver::start() {
-    korrin2d::Scene* scene = _open == "support" ? ContactScene::scene(false) : TitleScene::scene(false);
+    korrin2d::Scene* scene = _open == "support"      ? ContactScene::scene(false)
+                             : _open == "side-album" ? SideStoryAlbumSelectScene::scene()
+                                                     : TitleScene::scene(false);
     korrin2d::Director::getInstance()->replaceScene(scene);
     _out << "simulator: opened " << _open << (_console ? " (console: page TEXT)" : "") << "\n";
 }

@@ -414,7 +414,7 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
                     InImageDLManager::getInstance()->getDLStatus() == INI_DL_STATUS_IDLE;
          }},
         {"",
-         {"AlbumStillDetailScene::isShowPopup"},
+         {"AlbumStillDetailScene::isShowPopup", "SideStoryAlbumStillDetailScene::isShowPopup"},
          nullptr,
          nullptr,
          "registered by the screen itself when it is made (tested with the screen)"},

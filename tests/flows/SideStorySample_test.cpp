@@ -10,7 +10,7 @@
 #include "korrin2d/scene/Scene.h"
 #include "story/SideStoryScene.h"
 #include "story/StoryPlayerWorld.h"
-#include "stubs/SideStoryAlbumStorySelectScene.h"
+#include "album/SideStoryAlbumStorySelectScene.h"
 
 namespace {
 
@@ -73,11 +73,14 @@ TEST_P(SideStorySample, EveryPartReadsToItsEndAndReturnsToThePartGrid) {
         ASSERT_NE(grid(), nullptr) << h.dumpTree();
         EXPECT_EQ(messages.size(), p.messages);
         EXPECT_EQ(player->scene_num, p.lastScene);
-        EXPECT_EQ(grid()->chara, p.chara);
-        EXPECT_EQ(grid()->episode, p.episode);
+        EXPECT_EQ(grid()->charaId, p.chara);
+        EXPECT_EQ(grid()->chapter, p.episode);
         EXPECT_EQ(grid()->isPrologue, p.isPrologue);
         EXPECT_FALSE(w.log().contains("error="));
-        EXPECT_FALSE(w.log().contains("cannot find"));
+        // Every file of the part is found; the part grid it returns to draws album pictures that only the
+        // build's stand-ins provide, which this world does not search.
+        for (const std::string& line : w.log().matching("cannot find"))
+            EXPECT_NE(line.find("\"Album/"), std::string::npos) << line;
         player->release();
     }
 }

@@ -15,7 +15,7 @@
 #include "korrin2d/audio/AudioEngine.h"
 #include "korrin2d/platform/JavaBridge.h"
 #include "korrin2d/scene/Scene.h"
-#include "stubs/SideStoryAlbumStorySelectScene.h"
+#include "album/SideStoryAlbumStorySelectScene.h"
 
 namespace {
 
@@ -206,10 +206,10 @@ TEST(SideStoryScene, TheEndOfAPartReturnsToThePartGridAndWritesOnlyItsKeys) {
     ASSERT_TRUE(w.harness().runUntil([&] { return w.grid() != nullptr; }, 0.5));
     SideStoryAlbumStorySelectScene* grid = w.grid();
     EXPECT_EQ(grid->side, SIDE_STORY_ID_0);
-    EXPECT_EQ(grid->chara, 4);
-    EXPECT_EQ(grid->episode, 2);
+    EXPECT_EQ(grid->charaId, 4);
+    EXPECT_EQ(grid->chapter, 2);
     EXPECT_TRUE(grid->isPrologue);
-    EXPECT_EQ(grid->comefrom, COMEFROM_CHARA_LIST);
+    EXPECT_EQ(grid->comeFrom, COMEFROM_CHARA_LIST);
     // The script state outlives the part: a late EndScript finds no side-story player.
     EXPECT_TRUE(w.run("EndScript('label1', 0, 'late')"));
     EXPECT_EQ(w.store()->getStringForKey("album_story_flag", "x"), "");
