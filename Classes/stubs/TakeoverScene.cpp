@@ -3,13 +3,21 @@
 #include "support/StaticState.h"
 
 bool TakeoverScene::req_remove_IDPass_popup = false;
+bool TakeoverScene::is_front = true;
 
 namespace {
 std::atomic<unsigned int> s_registered{0};
 }  // namespace
 
+void TakeoverScene::registerStatics() {
+    registerStaticState(s_registered, "TakeoverScene", [] {
+        req_remove_IDPass_popup = false;
+        is_front = true;
+    });
+}
+
 TakeoverScene* TakeoverScene::create() {
-    registerStaticState(s_registered, "TakeoverScene", [] { req_remove_IDPass_popup = false; });
+    registerStatics();
     auto* layer = new TakeoverScene();
     if (!layer->init()) {
         delete layer;

@@ -415,12 +415,13 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
         {"TakeoverNetwork", {"TakeoverNetwork"}, [] { TakeoverNetwork::getInstance(); }, [] { return true; }},
         {"TakeoverManager", {"TakeoverManager"}, [] { TakeoverManager::getInstance(); }, [] { return true; }},
         {"TakeoverScene",
-         {"TakeoverScene::req_remove_IDPass_popup"},
+         {"TakeoverScene::req_remove_IDPass_popup", "TakeoverScene::is_front"},
          [] {
              TakeoverScene::create();
              TakeoverScene::req_remove_IDPass_popup = true;
+             TakeoverScene::is_front = false;
          },
-         [] { return !TakeoverScene::req_remove_IDPass_popup; }},
+         [] { return !TakeoverScene::req_remove_IDPass_popup && TakeoverScene::is_front; }},
         {"TermsOfServicePopup",
          {"TermsOfServicePopup::is_showing"},
          [] {
