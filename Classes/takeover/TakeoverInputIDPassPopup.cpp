@@ -8,7 +8,7 @@
 #include "core/PopupModalLayer.h"
 #include "korrin2d/scene/Label.h"
 #include "korrin2d/scene/Menu.h"
-#include "stubs/TakeoverScene.h"
+#include "takeover/TakeoverScene.h"
 #include "takeover/TakeoverUtils.h"
 
 namespace {

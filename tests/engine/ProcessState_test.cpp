@@ -96,7 +96,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/BonusStoryConfig.h"
 #include "story/StoryGroupConfig.h"
 #include "story/StoryScene.h"
-#include "stubs/TakeoverScene.h"
+#include "takeover/TakeoverScene.h"
 #include "support/TermsOfServicePopup.h"
 #include "takeover/TakeoverManager.h"
 #include "takeover/TakeoverNetwork.h"

@@ -11,7 +11,7 @@
 #include "korrin2d/files/FileUtils.h"
 #include "korrin2d/scene/Label.h"
 #include "story/PictureFiles.h"
-#include "stubs/TakeoverScene.h"
+#include "takeover/TakeoverScene.h"
 #include "takeover/TakeoverUtils.h"
 
 namespace {
