@@ -22,7 +22,7 @@
 #include "korrin2d/scene/Menu.h"
 #include "korrin2d/scene/Scene.h"
 #include "scenes/StartPageScene.h"
-#include "stubs/ContainerGuidancePopup.h"
+#include "support/ContainerGuidancePopup.h"
 #include "support/StaticState.h"
 #include "support/TermsOfServicePopup.h"
 #include "takeover/TakeoverManager.h"

@@ -193,3 +193,29 @@ TEST_F(TakeoverSceneTest, ALateLinkAnswerAfterLeavingShowsNothing) {
     world.harness.runFor(1.0);
     EXPECT_TRUE(korrin2d::WebViewOverlay::getLiveViews().empty());
 }
+
+TEST_F(TakeoverSceneTest, TheGuidancePopupShowsItsPageForAnyStatusCentredOnTheScreen) {
+    serveLink(404);
+    peers::PeerResponse missing;
+    missing.status = 404;
+    host.setRoute("GET", "/app/sorelune/web/container_guidance.html", missing);
+    TakeoverScene* screen = open();
+    ASSERT_NE(screen, nullptr);
+    screen->callbackFromJS(nullptr, "korrin2dx:show_takeover_guidance");
+    korrin2d::WebViewOverlay* view = nullptr;
+    world.harness.runUntil([&] {
+        view = korrin2d::WebViewOverlay::getLiveViews().empty()
+                   ? nullptr
+                   : korrin2d::WebViewOverlay::getLiveViews().back();
+        return view != nullptr && view->isVisible();
+    });
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(world.logged("ContainerGuidancePopup::onContainerGuidanceHttpRequestCompleted()"));
+    // (564 - 60) x (740 - 50) design units at 1080 / 640 pixels each, centred.
+    const korrin2d::WebViewOverlay::PixelRect rect = view->getRect();
+    EXPECT_EQ(rect.width, 850);
+    EXPECT_EQ(rect.height, 1164);
+    EXPECT_EQ(rect.x, (1080 - 850) / 2);
+    EXPECT_EQ(rect.y, (1920 - 1164) / 2);
+}
