@@ -29,10 +29,7 @@ std::string writable;
 
 bool launch() {
     korrin2d::Director* director = korrin2d::Director::getInstance();
-    korrin2d::GLView* view = director->getOpenGLView();
-    const korrin2d::Size frame = view->getFrameSize();
-    view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
-                                  korrin2d::ResolutionPolicy::SHOW_ALL);
+    testing_support::Harness::setSystemDesign();
     korrin2d::JavaBridge::getInstance()->reset();
     javahost::JavaHost::getInstance()->install(settings, writable);
     LanguageManager::getInstance();

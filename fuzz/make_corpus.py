@@ -106,3 +106,9 @@ for i, body in enumerate(['{"url":"http://127.0.0.1:1/t"}', '{"result":0,"transf
                           '{"result":1,"data":"1\t2\t3","different_market":true}', '{"result":"x"}', "{", ""]):
     for pick in (0, 1, 2, 3):
         put("transfer", "reply_%02d_%d" % (i, pick), bytes([pick]) + body.encode())
+
+# Page messages from the web views.
+for i, message in enumerate(["korrin2dx:show_container_popup", "korrin2dx:https://example.invalid/page",
+                             "korrin2dx:http://127.0.0.1/x", "korrin2dx:", "korrin2d", "javascript:alert(1)",
+                             "korrin2dx:httpx://no", "korrin2dx:file:///etc/passwd"]):
+    put("pagemessage", "message_%02d" % i, message)

@@ -23,9 +23,9 @@
 #include "story/SideStoryUtils.h"
 #include "story/StoryUtils.h"
 #include "story/TicketManager.h"
-#include "stubs/ReviewManager.h"
+#include "support/ReviewManager.h"
 #include "stubs/SideStoryAdConfig.h"
-#include "stubs/SplashScene.h"
+#include "scenes/SplashScene.h"
 #include "takeover/TakeoverUtils.h"
 
 using korrin2d::Color3B;

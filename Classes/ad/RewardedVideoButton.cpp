@@ -108,18 +108,7 @@ void RewardedVideoButton::updateView(int remaining, Ad::AdStatus status, bool fl
     }
     lastCount = remaining;
     showFlash = flash;
-    switch (status) {
-        case Ad::NotReady:
-        case Ad::Loading:
-            showLoading();
-            break;
-        case Ad::Ready:
-            showEnable();
-            break;
-        default:
-            clearLook();
-            break;
-    }
+    show();  // the look of the status just stored
 }
 
 void RewardedVideoButton::clearLook() {

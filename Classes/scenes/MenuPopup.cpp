@@ -19,7 +19,7 @@
 #include "scenes/ProfileScene.h"
 #include "story/EventUtils.h"
 #include "story/GameData.h"
-#include "stubs/ContactScene.h"
+#include "support/ContactScene.h"
 
 using korrin2d::Vec2;
 

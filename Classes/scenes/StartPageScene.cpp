@@ -30,7 +30,7 @@
 #include "korrin2d/storage/UserDefault.h"
 #include "scenes/OpeningScene.h"
 #include "takeover/TakeoverScene.h"
-#include "stubs/VersionUpManager.h"
+#include "core/VersionUpManager.h"
 #include "support/ConsentOwner.h"
 #include "support/ImportantNoticePopup.h"
 #include "support/PrivacySettings.h"

@@ -37,8 +37,8 @@
 #include "story/StoryUtils.h"
 #include "story/TicketManager.h"
 #include "story/HeartRefreshSelectModalLayer.h"
-#include "stubs/ReviewManager.h"
 #include "story/StoryGroupConfig.h"
+#include "support/ReviewManager.h"
 
 using korrin2d::Color3B;
 using korrin2d::Color4B;

@@ -59,9 +59,9 @@ void ContactGuidancePopup::setPopupContent(korrin2d::Node* into) {
     const korrin2d::Size pixels = view->getFrameSize();
     const float r = pixels.width / view->getDesignResolutionSize().width;
     const int width = static_cast<int>((564 * s - 60) * r);
-    const int height = static_cast<int>((740 * s - look.viewHeightCut) * r);
+    const int height = static_cast<int>((740 * s - 100) * r);
     webView->setRect(static_cast<int>((pixels.width - width) / 2),
-                     static_cast<int>((pixels.height - height) / 2 - look.viewShift * r), width, height);
+                     static_cast<int>((pixels.height - height) / 2 - 40 * r), width, height);
     webView->loadURL(url);
 
     CustomMenu* close = CustomMenu::create("Common/sorelune_btn_x_close.png", this,
@@ -75,7 +75,7 @@ void ContactGuidancePopup::setPopupContent(korrin2d::Node* into) {
 
 void ContactGuidancePopup::onContainerGuidanceHttpRequestCompleted(korrin2d::HttpClient* /*client*/,
                                                                    korrin2d::HttpResponse* response) {
-    korrin2d::log("%s::onContainerGuidanceHttpRequestCompleted()", look.name);
+    korrin2d::log("ContactGuidancePopup::onContainerGuidanceHttpRequestCompleted()");
     if (closing || webView == nullptr) {
         return;
     }

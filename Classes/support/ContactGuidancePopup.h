@@ -34,15 +34,7 @@ public:
     const char* getClassName() const override { return "ContactGuidancePopup"; }
 
 protected:
-    // What the family's members differ in: the name in log lines, how much shorter than the body the page's
-    // view is, and how far below the screen centre it sits (design units).
-    struct Look {
-        const char* name;
-        int viewHeightCut;
-        int viewShift;
-    };
     ContactGuidancePopup() = default;
-    explicit ContactGuidancePopup(const Look& given) : look(given) {}
 
 private:
     using BasePopup::init;
@@ -51,5 +43,4 @@ private:
     bool closing = false;
     korrin2d::WebViewOverlay* webView = nullptr;
     int requestedHeight = 0;
-    Look look{"ContactGuidancePopup", 100, 40};
 };

@@ -1,17 +1,38 @@
-// The container guidance page in a framed popup, opened by the transfer screen's guidance strip. One family
-// with the contact guidance popup: the same body, with a taller page view centred on the screen. It does
-// not take the web-view delegate slot, so the page's own messages go to the screen under it. Main thread
-// only.
+// The guidance page in an overlay web view, opened by the transfer screen over itself. Its page messages go
+// to whichever delegate was installed last (the transfer screen). Main thread.
 #pragma once
 
-#include "support/ContactGuidancePopup.h"
+#include "core/BasePopup.h"
+#include "korrin2d/platform/WebViewOverlay.h"
+#include "korrin2d/platform/WebViewOverlayDelegate.h"
 
-class ContainerGuidancePopup : public ContactGuidancePopup {
+namespace korrin2d {
+class HttpClient;
+class HttpResponse;
+}  // namespace korrin2d
+
+class ContainerGuidancePopup : public BasePopup, public korrin2d::WebViewOverlayDelegate {
 public:
-    // The height given changes nothing: the window is always kPopupHeight tall.
     static ContainerGuidancePopup* create(int height);
+
+    ~ContainerGuidancePopup() override;
+    void setPopupContent(korrin2d::Node* frame) override;
+    int popupHeight() override { return 800; }
+    bool withRectangleAD() override { return false; }
+    using BasePopup::init;
+    virtual bool init(int height);
+    void onExit() override;
+
+    void onClickBtnClose(korrin2d::Ref* sender);
+    void onContainerGuidanceHttpRequestCompleted(korrin2d::HttpClient* client,
+                                                 korrin2d::HttpResponse* response);
+
     const char* getClassName() const override { return "ContainerGuidancePopup"; }
 
+    bool closing = false;
+    korrin2d::WebViewOverlay* webView = nullptr;
+    int requestedHeight = 0;
+
 protected:
-    ContainerGuidancePopup() : ContactGuidancePopup(Look{"ContainerGuidancePopup", 50, 0}) {}
+    ContainerGuidancePopup() = default;
 };

@@ -33,8 +33,10 @@ korrin2d::UserDefault* store() {
     return korrin2d::UserDefault::getInstance();
 }
 
+// Whether `prefix` stands at `at`; a message shorter than that holds no such prefix.
 bool startsWith(const std::string& text, size_t at, const char* prefix) {
-    return text.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
+    const size_t length = std::char_traits<char>::length(prefix);
+    return at <= text.size() && text.size() - at >= length && text.compare(at, length, prefix) == 0;
 }
 
 korrin2d::MenuItem* checkbox(const char* picture) {

@@ -19,7 +19,7 @@
 #include "story/TicketManager.h"
 #include "story/TicketPieceManager.h"
 #include "stubs/SideStoryAdConfig.h"
-#include "stubs/SideStoryMovieAdController.h"
+#include "ad/SideStoryMovieAdController.h"
 #include "story/StoryGroupConfig.h"
 #include "support/TermsOfServicePopup.h"
 #include "takeover/TakeoverUtils.h"
@@ -308,7 +308,7 @@ bool TakeoverUtils::parsePayloadData(const std::string& line, bool differentMark
     store()->setIntegerForKey("select_typeof_story", 1);
     StoryGroupConfig::getInstance()->resetAllLastStoryGroup();
     setStoryPlayCountToday(0);
-    SideStoryMovieAdController::resetMoviePlayCount();
+    SideStoryMovieAdController::getInstance()->resetMoviePlayCount();
     SideStoryTicketPieceManager::getInstance()->reset();
     for (int c = 0; c < PARTNER_CHARA_NUM; ++c) {
         for (int ch = 1; ch <= g_side_story_chapter_num[c]; ++ch) {

@@ -12,7 +12,8 @@ bool LocalPeers::start(const std::string& dataDir) {
     if (isRunning())
         return true;
     _staticFileHost.setDataDir(dataDir);
-    if (_staticFileHost.start() < 0 || _timeService.start() < 0 || _transferServer.start() < 0) {
+    if (_staticFileHost.start() < 0 || _timeService.start() < 0 || _transferServer.start() < 0 ||
+        _optoutApi.start() < 0) {
         korrin2d::log("LocalPeers::start a peer could not start");
         stop();
         return false;
@@ -24,13 +25,15 @@ bool LocalPeers::start(const std::string& dataDir) {
 }
 
 void LocalPeers::stop() {
+    _optoutApi.stop();
     _transferServer.stop();
     _timeService.stop();
     _staticFileHost.stop();
 }
 
 bool LocalPeers::isRunning() const {
-    return _staticFileHost.isRunning() && _timeService.isRunning() && _transferServer.isRunning();
+    return _staticFileHost.isRunning() && _timeService.isRunning() && _transferServer.isRunning() &&
+           _optoutApi.isRunning();
 }
 
 }  // namespace peers

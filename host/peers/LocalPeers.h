@@ -1,9 +1,10 @@
-// The local peers the simulator runs with: the static-file host over a data folder and the time service,
-// started and stopped together.
+// The local peers the simulator runs with: the static-file host over a data folder, the time service and
+// the opt-out API, started and stopped together.
 #pragma once
 
 #include <string>
 
+#include "peers/OptoutApi.h"
 #include "peers/StaticFileHost.h"
 #include "peers/TimeService.h"
 #include "peers/TransferServer.h"
@@ -26,11 +27,13 @@ public:
     StaticFileHost& staticFileHost() { return _staticFileHost; }
     TimeService& timeService() { return _timeService; }
     TransferServer& transferServer() { return _transferServer; }
+    OptoutApi& optoutApi() { return _optoutApi; }
 
 private:
     StaticFileHost _staticFileHost;
     TimeService _timeService;
     TransferServer _transferServer;
+    OptoutApi _optoutApi;
 };
 
 }  // namespace peers

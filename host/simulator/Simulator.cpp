@@ -11,6 +11,7 @@
 #include "java/JavaHost.h"
 #include "korrin2d/base/AutoreleasePool.h"
 #include "korrin2d/base/Log.h"
+#include "korrin2d/base/ProcessState.h"
 #include "korrin2d/director/Application.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/GLView.h"
@@ -29,6 +30,7 @@
 #endif
 #include "simulator/Display.h"
 #include "simulator/StoryDriver.h"
+#include "simulator/SupportDriver.h"
 #include "simulator/Tracer.h"
 
 namespace simulator {
@@ -138,16 +140,21 @@ bool Simulator::start() {
     s_stopRequested.store(false);
     s_ended.store(false);
     s_exitStatus.store(-1);
+    if (_options.trace)
+        _tracer.reset(new Tracer(_out));
     std::ostream* err = &_err;
-    korrin2d::setLogSink([err](const std::string& line) { *err << line << "\n" << std::flush; });
+    std::function<void(const std::string&)> observe = _tracer ? _tracer->logObserver() : nullptr;
+    korrin2d::setLogSink([err, observe](const std::string& line) {
+        *err << line << "\n" << std::flush;
+        if (observe)
+            observe(line);
+    });
     korrin2d::platform::clearEndRequest();
     korrin2d::platform::setExitObserver([](korrin2d::platform::ExitKind kind, int status) {
         if (kind == korrin2d::platform::ExitKind::ProcessExit)
             s_exitStatus.store(status);
         s_ended.store(true);
     });
-    if (_options.trace)
-        _tracer.reset(new Tracer(_out));
 
     // The peers first: the settings point at them before anyone reads the settings.
     const std::string peerData = _resourceRoot + kPeerDataFolder;
@@ -163,6 +170,7 @@ bool Simulator::start() {
     _settings.useLocalPeer(host::HostSettings::kStaticHostUrl, _peers.staticFileHost().baseUrl());
     _settings.useLocalPeer(host::HostSettings::kTimeServiceUrl, _peers.timeService().baseUrl());
     _settings.useLocalPeer(host::HostSettings::kTransferServerUrl, _peers.transferServer().baseUrl());
+    _settings.useLocalPeer(host::HostSettings::kOptoutApiUrl, _peers.optoutApi().baseUrl());
     _out << "simulator: static-file host " << _peers.staticFileHost().baseUrl() << " serving " << peerData
          << "\n";
     _out << "simulator: time service " << _peers.timeService().baseUrl() << "\n";
@@ -190,16 +198,17 @@ bool Simulator::start() {
 
     presetStore();
 
+    // The application object through the start-up hook (the demo scene only when asked for); it is asked for
+    // its surface before the view exists.
     if (korrin2d::hasSystemApplication() && !_options.demo) {
         _app = korrin2d::makeSystemApplication();
         _out << "simulator: booting the system's application\n";
     } else {
-        _out << "simulator: the system's start-up (AppDelegate) is not built yet; booting a demo scene\n";
+        _out << "simulator: booting the demo scene\n";
         _app.reset(new DemoApp(_settings.get(host::HostSettings::kTimeServiceUrl)));
     }
     if (!_app)
-        return fail(kFailed, "the system made no application object");
-    // The context attributes are asked for before the view exists.
+        return fail(kFailed, "no application object: the system is not linked into this program");
     _app->initGLContextAttrs();
     korrin2d::GLView* view = korrin2d::GLView::createWithFrameSize(
         kViewName,
@@ -218,7 +227,10 @@ bool Simulator::start() {
                                                             : DebugMenu::Screen::AdTest);
     } else
 #endif
-        if (!_options.open.empty()) {
+        if (SupportDriver::accepts(_options.open)) {
+        _support.reset(new SupportDriver(_options.open, _out));
+        _support->start();
+    } else if (!_options.open.empty()) {
         StoryOpen open;
         std::string error;
         if (!parseStoryOpen(_options.open, open, error))
@@ -249,6 +261,8 @@ bool Simulator::step() {
         _tracer->poll();
     if (_story)
         _story->afterFrame(kFrameTime);
+    if (_support)
+        _support->afterFrame();
     return !appEnded();
 }
 
@@ -351,6 +365,11 @@ int Simulator::finish() {
              << " s of game time\n";
 
     Director::reset();
+    if (_support) {
+        // The support screen's flags and the review request's manager.
+        _support.reset();
+        korrin2d::ProcessState::reset();
+    }
     if (_story) {
         // The story player's process state (the script state, the story configurations) and the services
         // the story reader made.
@@ -360,6 +379,8 @@ int Simulator::finish() {
         AudioManager::destroyInstance();
     }
     _app.reset();
+    // The system's singletons and process flags: a second run in this process starts afresh.
+    korrin2d::ProcessState::reset();
     javahost::JavaHost::getInstance()->uninstall();
     // The client closes its connections before the peers stop, so they need not wait for them.
     korrin2d::HttpClient::destroyInstance();

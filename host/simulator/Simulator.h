@@ -24,6 +24,7 @@ namespace simulator {
 
 class Tracer;
 class StoryDriver;
+class SupportDriver;
 class Display;
 
 // Exit statuses of run(): kUsage for bad options and missing folders or files named on the command line,
@@ -73,6 +74,7 @@ private:
     host::DeviceClock _clock;
     std::unique_ptr<Tracer> _tracer;
     std::unique_ptr<StoryDriver> _story;
+    std::unique_ptr<SupportDriver> _support;
     std::unique_ptr<Display> _display;  // window and snapshots, when asked for
     std::unique_ptr<korrin2d::Application> _app;
     std::string _resourceRoot;

@@ -104,6 +104,16 @@ void Tracer::line(const std::string& kind, const std::string& details) {
     _output->line(kind, details);
 }
 
+std::function<void(const std::string&)> Tracer::logObserver() const {
+    std::shared_ptr<Output> output = _output;
+    return [output](const std::string& logLine) {
+        static const std::string kDayTest = "RecoveryHeartNtpResult: isPassedDays = ";
+        const size_t at = logLine.find(kDayTest);
+        if (at != std::string::npos)
+            output->line("day", "isPassedDays " + logLine.substr(at + kDayTest.size()));
+    };
+}
+
 void Tracer::Output::line(const std::string& kind, const std::string& details) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!open)

@@ -1,6 +1,6 @@
 // The simulator's trace: one line on `out` for each scene change, each label text shown, each Java call and
-// each HTTP request and answer, each notification posted and each lifecycle change the host makes, as
-// "trace <frame> <kind> <details>". A scene names the class of each tagged layer.
+// each HTTP request and answer, each notification posted, each lifecycle change the host makes and each
+// daily-reset day test, as "trace <frame> <kind> <details>". A scene names the class of each tagged layer.
 //
 // Java calls and HTTP traffic come from the engine's observers (installed by the constructor, removed by
 // the destructor). Scenes and labels are read from the node tree after every frame (poll()): a label is
@@ -13,6 +13,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,11 @@ public:
     void poll();
 
     void line(const std::string& kind, const std::string& details);
+
+    // A function for the engine's log sink (any thread, also after the tracer is gone): turns the log lines
+    // the trace follows into trace lines, e.g. the day test's "RecoveryHeartNtpResult: isPassedDays = 1"
+    // into "day isPassedDays 1".
+    std::function<void(const std::string&)> logObserver() const;
 
     // A text as one printable line: quoted, with backslash, quote, newline, CR and tab escaped.
     static std::string quote(const std::string& text);

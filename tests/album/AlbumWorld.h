@@ -156,10 +156,7 @@ private:
 
     bool launch() {
         korrin2d::Director* director = korrin2d::Director::getInstance();
-        korrin2d::GLView* view = director->getOpenGLView();
-        const korrin2d::Size frame = view->getFrameSize();
-        view->setDesignResolutionSize(designWidth, designWidth * (frame.height / frame.width),
-                                      korrin2d::ResolutionPolicy::SHOW_ALL);
+        testing_support::Harness::setSystemDesign(designWidth);
         korrin2d::JavaBridge::getInstance()->reset();
         javahost::JavaNatives::clearReports();
         java().install(settings, harness.writablePath());

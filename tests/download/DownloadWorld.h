@@ -153,10 +153,7 @@ private:
     }
     static bool launch() {
         korrin2d::Director* director = korrin2d::Director::getInstance();
-        korrin2d::GLView* view = director->getOpenGLView();
-        const korrin2d::Size frame = view->getFrameSize();
-        view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
-                                      korrin2d::ResolutionPolicy::SHOW_ALL);
+        testing_support::Harness::setSystemDesign();
         director->runWithScene(korrin2d::Scene::create());
         director->mainLoop(1.0f / 60);
         return true;

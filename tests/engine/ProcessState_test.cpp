@@ -49,6 +49,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 
 #include "ad/AdInterstitalViewController.h"
 #include "ad/AdManager.h"
+#include "ad/SideStoryMovieAdController.h"
 #include "ad/Provider.h"
 #include "ad/Status.h"
 #include "core/AppConfig.h"
@@ -96,7 +97,10 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/BonusStoryConfig.h"
 #include "story/StoryGroupConfig.h"
 #include "story/StoryScene.h"
+#include "support/ReviewManager.h"
 #include "takeover/TakeoverScene.h"
+#include "support/ContactScene.h"
+#include "support/ReviewPopup.h"
 #include "support/TermsOfServicePopup.h"
 #include "takeover/TakeoverManager.h"
 #include "takeover/TakeoverNetwork.h"
@@ -368,6 +372,22 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the screen itself when it is made (tested with the screen)"},
+        {"ReviewManager",
+         {"ReviewManager"},
+         [] { ReviewManager::getInstance(); },
+         [] { return ReviewManager::instance == nullptr; }},
+        {"SideStoryMovieAdController",
+         {"SideStoryMovieAdController"},
+         [] { SideStoryMovieAdController::getInstance(); },
+         [] { return true; }},
+        {"ReviewPopup::is_dismiss",
+         {"ReviewPopup::is_dismiss"},
+         [] { ReviewPopup::requestDismiss(); },
+         [] { return !ReviewPopup::is_dismiss; }},
+        {"ContactScene::is_front",
+         {"ContactScene::is_front"},
+         [] { ContactScene::create(); },
+         [] { return !ContactScene::is_front; }},
         {"OpeningScene::isMovieEnd",
          {"OpeningScene::isMovieEnd", "OpeningScene::dotCount"},
          [] {
@@ -399,7 +419,6 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the popup itself when it draws a character (tested with the popup)"},
-        {"", {"ReviewManager"}, nullptr, nullptr, "stateless placeholders"},
         {"StartPageScene",
          {"StartPageScene::isFirstLoad", "StartPageScene::isFront"},
          [] {

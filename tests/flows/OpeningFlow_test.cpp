@@ -20,10 +20,7 @@ public:
     bool applicationDidFinishLaunching() override {
         TestApp::applicationDidFinishLaunching();
         korrin2d::Director* director = korrin2d::Director::getInstance();
-        korrin2d::GLView* view = director->getOpenGLView();
-        const korrin2d::Size frame = view->getFrameSize();
-        view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
-                                      korrin2d::ResolutionPolicy::SHOW_ALL);
+        testing_support::Harness::setSystemDesign();
         director->runWithScene(OpeningScene::scene(false, false, false));
         return true;
     }

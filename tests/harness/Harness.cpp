@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "core/AudioManager.h"
+#include "core/LanguageManager.h"
 #include "korrin2d/base/AutoreleasePool.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/base/ProcessState.h"
@@ -569,6 +571,23 @@ std::vector<std::pair<std::string, std::string>> Harness::storeDump() const {
 #else
     return {};
 #endif
+}
+
+void Harness::setSystemDesign(float width) {
+    korrin2d::GLView* view = korrin2d::Director::getInstance()->getOpenGLView();
+    const korrin2d::Size frame = view->getFrameSize();
+    view->setDesignResolutionSize(width, width * (frame.height / frame.width),
+                                  korrin2d::ResolutionPolicy::SHOW_ALL);
+}
+
+bool Harness::bareLaunch() {
+    setSystemDesign();
+    LanguageManager::getInstance();
+    AudioManager::getInstance();
+    korrin2d::Director* director = korrin2d::Director::getInstance();
+    director->runWithScene(korrin2d::Scene::create());
+    director->mainLoop(1.0f / 60);
+    return true;
 }
 
 }  // namespace testing_support

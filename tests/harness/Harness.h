@@ -106,6 +106,12 @@ public:
 
     // A harness whose TestApp runs `launch` at applicationDidFinishLaunching (after the view is set).
     static AppFactory launching(std::function<bool()> launch);
+    // The system's design on the director's view: `width` units wide, the height following the frame's
+    // aspect ratio, the whole design shown.
+    static void setSystemDesign(float width = 640);
+    // A bare launch for tests of single screens: the system's design, the language and audio managers, an
+    // empty running scene and one frame.
+    static bool bareLaunch();
 
     // --- the process ------------------------------------------------------------------------------------
     // Creates the view with the frame size, hands it to the director, makes the application object and

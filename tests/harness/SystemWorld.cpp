@@ -46,6 +46,7 @@ SystemWorld::SystemWorld(SystemWorldOptions options) : _options(std::move(option
     _settings.useLocalPeer(host::HostSettings::kStaticHostUrl, _peers.staticFileHost().baseUrl());
     _settings.useLocalPeer(host::HostSettings::kTimeServiceUrl, _peers.timeService().baseUrl());
     _settings.useLocalPeer(host::HostSettings::kTransferServerUrl, _peers.transferServer().baseUrl());
+    _settings.useLocalPeer(host::HostSettings::kOptoutApiUrl, _peers.optoutApi().baseUrl());
 
     HarnessOptions h;
     h.frameSize = _options.frameSize;

@@ -1,5 +1,5 @@
-// The simulator run in-process: its loop over the demo application, the trace, the store dump, the end of
-// the app and the settings it hands on.
+// The simulator run in-process: its loop over the system's application object, the trace, the store dump,
+// the end of the app and the settings it hands on.
 #include "simulator/Simulator.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/AppConfig.h"
+#include "core/StartupWorld.h"
 #include "core/HostConfig.h"
 #include "core/LabelAttributedTTF.h"
 #include "korrin2d/director/Director.h"
@@ -34,6 +35,8 @@ const std::string kResources = std::string(SORELUNE_SOURCE_DIR) + "/resources";
 class SimulatorRun : public ::testing::Test {
 protected:
     SimulatorRun() {
+        // Each run starts a fresh process, whatever an earlier test left.
+        StartupWorld::resetProcess();
         std::string pattern = (fs::temp_directory_path() / "simulator-test-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
@@ -75,27 +78,29 @@ bool has(const std::string& text, const std::string& fragment) {
     return text.find(fragment) != std::string::npos;
 }
 
-TEST_F(SimulatorRun, RunsItsFramesAndTracesWhatTheDemoShowsAndCalls) {
+TEST_F(SimulatorRun, BootsTheSystemAndTracesTheSplashAndTheScreenAfterIt) {
     std::ostringstream out, err;
-    int status = simulator::run({"--resources", kResources, "--writable", writable, "--frames", "20",
+    int status = simulator::run({"--resources", kResources, "--writable", writable, "--frames", "90",
                                  "--fast", "--trace", "--frame-size", "720x1280"},
                                 out, err);
     const std::string text = out.str();
     EXPECT_EQ(status, simulator::kOk) << err.str();
-    EXPECT_TRUE(has(text, "the system's start-up (AppDelegate) is not built yet")) << text;
     EXPECT_TRUE(has(text, "writable folder " + writable + "/")) << text;
     EXPECT_TRUE(has(text, "frame 720x1280")) << text;
-    EXPECT_TRUE(has(text, "ran 20 frame(s)")) << text;
-    // At launch (frame 0): the scene, its labels, the Java call and the request.
-    EXPECT_TRUE(has(text, "trace 0 scene Scene \"simulator demo\" layer tag 100 DemoLayer\n")) << text;
-    EXPECT_TRUE(has(text, "trace 0 label \"Sorelune simulator\"\n")) << text;
-    EXPECT_TRUE(has(text, "trace 0 label \"Java part: version code 1\"\n")) << text;
+    EXPECT_TRUE(has(text, "ran 90 frame(s)")) << text;
+    EXPECT_TRUE(has(err.str(), "createSystemApplication")) << err.str();
+    // At launch (frame 0): the version-up check, the return reminder and the splash.
     EXPECT_TRUE(has(text, "trace 0 java jp/co/velnari/game/MainActivity.getVersionCode()I ()\n")) << text;
-    EXPECT_TRUE(has(text, "trace 0 http GET http://127.0.0.1:")) << text;
-    EXPECT_TRUE(has(text, "/cgi-bin/time tag \"demo time\"\n")) << text;
-    // Each label once: an unchanged text is not traced again on later frames.
-    size_t first = text.find("label \"Sorelune simulator\"");
-    EXPECT_EQ(text.find("label \"Sorelune simulator\"", first + 1), std::string::npos);
+    EXPECT_TRUE(has(text,
+                    "trace 0 java jp/co/velnari/game/MainActivity.CancelLocalPush(Ljava/lang/String;)V "
+                    "(\"push_app_return\")\n"))
+        << text;
+    EXPECT_TRUE(has(text, "/cgi-bin/time\n")) << text;
+    EXPECT_TRUE(has(text, "trace 0 scene Scene layer tag 10005 SplashScene\n")) << text;
+    // A fresh store: one second after the splash, the language choice through a fade.
+    EXPECT_TRUE(has(text, "trace 60 scene Scene layer tag 10004 LangSelectScene (through TransitionFade)\n"))
+        << text;
+    EXPECT_TRUE(has(err.str(), "SplashScene::nextScene isAlreadyStart=0")) << err.str();
 
     // Everything was torn down: a second run in the same process works as well.
     std::ostringstream again, againErr;
@@ -104,17 +109,42 @@ TEST_F(SimulatorRun, RunsItsFramesAndTracesWhatTheDemoShowsAndCalls) {
               simulator::kOk)
         << againErr.str();
     EXPECT_FALSE(has(again.str(), "trace "));
+    EXPECT_TRUE(has(againErr.str(), "No init reset.")) << againErr.str();
 }
 
-TEST_F(SimulatorRun, ShowsTheTimeServicesAnswerInALabel) {
+TEST_F(SimulatorRun, TracesTheDayTestOfTheTimeAnswer) {
     std::ostringstream out, err;
     simulator::Simulator sim(options({"--trace"}), out, err);
     ASSERT_TRUE(sim.start()) << err.str();
-    EXPECT_TRUE(has(out.str(), "label \"Server time: asking...\"")) << out.str();
-    ASSERT_TRUE(stepUntil(sim, out, "JST\"")) << out.str() << err.str();
+    ASSERT_TRUE(stepUntil(sim, out, " day isPassedDays 0\n")) << out.str() << err.str();
     EXPECT_TRUE(has(out.str(), " http 200 for GET " + sim.peers().timeService().baseUrl() + "/cgi-bin/time"))
         << out.str();
-    EXPECT_TRUE(has(out.str(), " label \"Server time: ")) << out.str();
+    EXPECT_EQ(sim.finish(), simulator::kOk);
+}
+
+// A stored language leads from the splash to the start page; a background spell over midnight gives one
+// daily reset after the return.
+TEST_F(SimulatorRun, TracesTheStartPageAndOneResetAfterABackgroundOverMidnight) {
+    std::ostringstream out, err;
+    simulator::Simulator sim(options({"--trace", "--set", "selected_language=int:0", "--clock",
+                                      "2026-12-24 23:59:30", "--background", "1200:60"}),
+                             out, err);
+    ASSERT_TRUE(sim.start()) << err.str();
+    ASSERT_TRUE(stepUntil(sim, out, " day isPassedDays 0\n")) << out.str() << err.str();
+    ASSERT_TRUE(stepUntil(sim, out, " scene Scene layer tag 10017 StartPageScene (through TransitionFade)\n"))
+        << out.str();
+    // The launch's answer comes before the spell (frame 1200), on the same day.
+    ASSERT_TRUE(stepUntil(sim, out, " lifecycle background\n")) << out.str();
+    EXPECT_LT(out.str().find(" day isPassedDays 0"), out.str().find(" lifecycle background")) << out.str();
+    ASSERT_TRUE(stepUntil(sim, out, " day isPassedDays 1\n")) << out.str() << err.str();
+    for (int i = 0; i < 120; ++i)
+        ASSERT_TRUE(sim.step());
+    const std::string text = out.str();
+    EXPECT_TRUE(has(text, "trace 60 scene Scene layer tag 10017 StartPageScene (through TransitionFade)\n"))
+        << text;
+    EXPECT_TRUE(has(text, " lifecycle foreground after 60 s\n")) << text;
+    EXPECT_EQ(text.find(" day isPassedDays 1"), text.rfind(" day isPassedDays 1")) << text;
+    EXPECT_LT(text.find(" lifecycle foreground after 60 s"), text.find(" day isPassedDays 1")) << text;
     EXPECT_EQ(sim.finish(), simulator::kOk);
 }
 
@@ -136,7 +166,9 @@ TEST_F(SimulatorRun, DumpsTheUserDefaultsStoreAtExit) {
               simulator::kOk)
         << err.str();
     const std::string text = out.str();
-    EXPECT_TRUE(has(text, "\ninstall_state=true\nplayer_name=Ann\\nLee\nstory_progress_0=3\n")) << text;
+    EXPECT_TRUE(has(text, "\ninstall_state=true\n")) << text;
+    EXPECT_TRUE(has(text, "\nplayer_name=Ann\\nLee\n")) << text;
+    EXPECT_TRUE(has(text, "\nstory_progress_0=3\n")) << text;
 }
 
 // The engine's end call stops the loop with status 0; a process exit with the status the app gave.
@@ -301,4 +333,13 @@ TEST_F(SimulatorRun, ReadsAStoryByItselfWithAutotap) {
     EXPECT_TRUE(has(badErr.str(), "--open wants story:")) << badErr.str();
     EXPECT_EQ(simulator::run({"--resources", kResources, "--autotap", "soon"}, badOut, badErr),
               simulator::kUsage);
+}
+
+TEST_F(SimulatorRun, OpensTheSupportScreenWithBothLinksFromTheSamplePages) {
+    std::ostringstream out, err;
+    const int status = simulator::run(
+        {"--resources", kResources, "--writable", writable, "--frames", "90", "--open", "support"}, out, err);
+    EXPECT_EQ(status, simulator::kOk) << err.str();
+    EXPECT_TRUE(has(out.str(), "simulator: opened support")) << out.str();
+    EXPECT_TRUE(has(err.str(), "ContactScene: optout link html exists")) << err.str();
 }

@@ -8,7 +8,7 @@
 #include "core/HostConfig.h"
 #include "korrin2d/scene/Label.h"
 #include "scenes/ProfileScene.h"
-#include "stubs/ContactScene.h"
+#include "support/ContactScene.h"
 
 namespace {
 

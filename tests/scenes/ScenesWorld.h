@@ -109,15 +109,7 @@ private:
 
     // A bare launch: the design of the system's own, the language and audio managers, an empty scene.
     static bool launch() {
-        korrin2d::Director* director = korrin2d::Director::getInstance();
-        korrin2d::GLView* view = director->getOpenGLView();
-        const korrin2d::Size frame = view->getFrameSize();
-        view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
-                                      korrin2d::ResolutionPolicy::SHOW_ALL);
-        LanguageManager::getInstance();
-        AudioManager::getInstance();
-        director->runWithScene(korrin2d::Scene::create());
-        director->mainLoop(1.0f / 60);
+        testing_support::Harness::bareLaunch();
         korrin2d::AudioEngine::getInstance()->clearEvents();
         return true;
     }

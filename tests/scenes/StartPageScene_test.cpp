@@ -152,6 +152,8 @@ TEST_F(StartPageSceneTest, AReturningPlayerGetsTheNoticeAndTheBubbleAndNoConsent
     ASSERT_TRUE(world->harness().tap(world->harness().find<korrin2d::MenuItemToggle>(notice)));
     EXPECT_TRUE(notice->isNeverShowTicked());
     notice->getWebView()->injectPageMessage("korrin2dx:intent://x?http");
+    // Shorter than the scheme: once an uncaught out-of-range error that ended the app (found by fuzzing).
+    notice->getWebView()->injectPageMessage("http");
     notice->getWebView()->injectPageMessage("korrin2dx:show_container_popup");
     world->step(2);
     EXPECT_NE(world->harness().findByClassName("ContactGuidancePopup", notice), nullptr);

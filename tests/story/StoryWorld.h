@@ -42,16 +42,7 @@ private:
     }
 
     static bool launch() {
-        korrin2d::Director* director = korrin2d::Director::getInstance();
-        korrin2d::GLView* view = director->getOpenGLView();
-        const korrin2d::Size frame = view->getFrameSize();
-        view->setDesignResolutionSize(640, 640 * (frame.height / frame.width),
-                                      korrin2d::ResolutionPolicy::SHOW_ALL);
-        // As the launch callback does: the resource search paths and the localisation table.
-        LanguageManager::getInstance();
-        AudioManager::getInstance();
-        director->runWithScene(korrin2d::Scene::create());
-        director->mainLoop(1.0f / 60);
+        testing_support::Harness::bareLaunch();
         return true;
     }
 };

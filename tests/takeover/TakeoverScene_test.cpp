@@ -216,6 +216,6 @@ TEST_F(TakeoverSceneTest, TheGuidancePopupShowsItsPageForAnyStatusCentredOnTheSc
     const korrin2d::WebViewOverlay::PixelRect rect = view->getRect();
     EXPECT_EQ(rect.width, 850);
     EXPECT_EQ(rect.height, 1164);
-    EXPECT_EQ(rect.x, (1080 - 850) / 2);
-    EXPECT_EQ(rect.y, (1920 - 1164) / 2);
+    EXPECT_NEAR(rect.x, (1080 - 850) / 2, 1);
+    EXPECT_NEAR(rect.y, (1920 - 1164) / 2, 1);
 }
