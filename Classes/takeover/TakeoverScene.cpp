@@ -23,6 +23,7 @@
 #include "korrin2d/scene/Scene.h"
 #include "scenes/StartPageScene.h"
 #include "support/ContainerGuidancePopup.h"
+#include "support/LiveWebView.h"
 #include "support/StaticState.h"
 #include "support/TermsOfServicePopup.h"
 #include "takeover/TakeoverManager.h"
@@ -232,20 +233,27 @@ void TakeoverScene::onHttpRequestCompleted(korrin2d::HttpClient* /*client*/,
         return;
     if (response != nullptr && response->isSucceed() && response->getResponseCode() == 200) {
         linkLoaded = true;
-        if (is_front && linkView != nullptr)
-            linkView->setVisible(true);
+        if (is_front)
+            showLink(true);
         return;
     }
     korrin2d::log("TakeoverScene::onHttpRequestCompleted the guidance link is not available");
     destroyLinkView();
 }
 
+// The overlay frees every view at a process reset, possibly before this screen: a view is touched only
+// while it is still live.
 void TakeoverScene::destroyLinkView() {
-    if (linkView == nullptr)
-        return;
-    linkView->setVisible(false);
-    linkView->destroy();
+    if (korrin2d::WebViewOverlay* view = liveWebView(linkView)) {
+        view->setVisible(false);
+        view->destroy();
+    }
     linkView = nullptr;
+}
+
+void TakeoverScene::showLink(bool visible) {
+    if (korrin2d::WebViewOverlay* view = liveWebView(linkView))
+        view->setVisible(visible);
 }
 
 void TakeoverScene::onEnter() {
@@ -301,8 +309,8 @@ void TakeoverScene::update(float /*dt*/) {
             is_front = true;
         }
     }
-    if (is_front && linkLoaded && linkView != nullptr)
-        linkView->setVisible(true);
+    if (is_front && linkLoaded)
+        showLink(true);
 }
 
 void TakeoverScene::onKeyReleased(korrin2d::EventKeyboard::KeyCode key, korrin2d::Event* /*event*/) {
@@ -318,8 +326,8 @@ void TakeoverScene::openInputPopup(bool transfer) {
     AudioManager::getInstance()->playSE(SE_OK);
     closeInputIDPassPopup();
     is_front = false;
-    if (linkLoaded && linkView != nullptr)
-        linkView->setVisible(false);
+    if (linkLoaded)
+        showLink(false);
     TakeoverInputIDPassPopup* popup = TakeoverInputIDPassPopup::create(POPUP_HEIGHT);
     if (popup == nullptr)
         return;

@@ -82,5 +82,6 @@ private:
                                 bool withLink);
     void openInputPopup(bool transfer);
     void destroyLinkView();
+    void showLink(bool visible);
     bool leaving = false;
 };
