@@ -24,7 +24,7 @@
 #include "story/StoryUtils.h"
 #include "story/TicketManager.h"
 #include "support/ReviewManager.h"
-#include "stubs/SideStoryAdConfig.h"
+#include "ad/SideStoryAdConfig.h"
 #include "scenes/SplashScene.h"
 #include "takeover/TakeoverUtils.h"
 

@@ -1,5 +1,7 @@
 #include "ad/SideStoryMovieAdController.h"
 
+#include "ad/Provider.h"
+#include "core/AppConfigUtils.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/base/ProcessState.h"
 #include "korrin2d/storage/UserDefault.h"
@@ -50,6 +52,23 @@ bool SideStoryMovieAdController::init() {
     return true;
 }
 
+int SideStoryMovieAdController::getMoviePlayCount() {
+    playCount = korrin2d::UserDefault::getInstance()->getIntegerForKey(kMoviePlayCountKey, 0);
+    return playCount;
+}
+
+void SideStoryMovieAdController::updateMoviePlayCount() {
+    const int old = korrin2d::UserDefault::getInstance()->getIntegerForKey(kMoviePlayCountKey, 0);
+    korrin2d::log("  movie_play_count: %d -> %d", old, old + 1);
+    setMoviePlayCount(old + 1);
+}
+
+void SideStoryMovieAdController::setMoviePlayCount(int count) {
+    playCount = count;
+    korrin2d::UserDefault::getInstance()->setIntegerForKey(kMoviePlayCountKey, playCount);
+    korrin2d::log("  setMoviePlayCount: %d -> %d", playCount, playCount + 1);
+}
+
 void SideStoryMovieAdController::resetMoviePlayCount() {
     playCount = 0;
     korrin2d::UserDefault::getInstance()->setIntegerForKey(kMoviePlayCountKey, playCount);
@@ -81,4 +100,24 @@ void SideStoryMovieAdController::setSideAdMovieFukidashiShow(bool show) {
         balloonShow = false;
     }
     korrin2d::UserDefault::getInstance()->setBoolForKey(kFukidashiShowKey, balloonShow);
+}
+
+bool SideStoryMovieAdController::isEnableMovieView() const {
+    return playCount < AppConfigUtils::getSideStoryMaxMoviePlayCount();
+}
+
+int SideStoryMovieAdController::getMovieAdState() const {
+    return Ad::Provider::shared()->status(Ad::SideStoryRewardedVideo) == Ad::Ready ? 0 : -1;
+}
+
+void SideStoryMovieAdController::savePlayData(int chara, _e_side_story_id side, int no) {
+    playChara = chara;
+    playSide = side;
+    playNo = no;
+}
+
+void SideStoryMovieAdController::playData(int& chara, _e_side_story_id& side, int& no) const {
+    chara = playChara;
+    side = playSide;
+    no = playNo;
 }

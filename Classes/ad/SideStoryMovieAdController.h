@@ -23,13 +23,25 @@ public:
     ~SideStoryMovieAdController() override;
     bool init() override;
 
+    // Reads the stored day count into the cache and returns it.
+    int getMoviePlayCount();
     int getNowMoviePlayCount() const { return playCount; }
+    // One more video watched: the stored count + 1, stored and cached.
+    void updateMoviePlayCount();
+    void setMoviePlayCount(int count);
     // The day count back to 0 (the daily reset).
     void resetMoviePlayCount();
+    // Videos remain for today: the cached count is below the configured maximum (0 when absent).
+    bool isEnableMovieView() const;
+    // 0 when the side-story video is ready to show, -1 otherwise.
+    int getMovieAdState() const;
     void loadSideAdMovieFukidashiShow();
     bool isSideAdMovieFukidashiShow() const { return balloonShow; }
     // Stored as given, except that true is stored false once every side story is unlocked.
     void setSideAdMovieFukidashiShow(bool show);
+    // The chapter whose video is being watched (memory only).
+    void savePlayData(int chara, _e_side_story_id side, int no);
+    void playData(int& chara, _e_side_story_id& side, int& no) const;
 
     const char* getClassName() const override { return "SideStoryMovieAdController"; }
 

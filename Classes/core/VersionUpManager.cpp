@@ -5,7 +5,7 @@
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "story/EventUtils.h"
-#include "stubs/SideStoryAdConfig.h"
+#include "ad/SideStoryAdConfig.h"
 #include "support/ReviewManager.h"
 #include "support/TermsOfServicePopup.h"
 #include "takeover/TakeoverUtils.h"

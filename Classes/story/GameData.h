@@ -52,6 +52,12 @@ enum _e_side_story_id : int {
     SIDE_STORY_ID_0 = 0,
 };
 
+// Which list of the side-story album a part was opened from (handed back to it when the part ends).
+enum _e_side_story_comefrom_mode : int {
+    COMEFROM_SIDE_LIST = 0,
+    COMEFROM_CHARA_LIST = 1,
+};
+
 // Kinds of story group: which key form a group member uses.
 enum _e_story_group_type : int {
     STORY_GROUP_MAIN = 0,

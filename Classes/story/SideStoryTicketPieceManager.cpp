@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "stubs/SideStoryAdConfig.h"
+#include "ad/SideStoryAdConfig.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "korrin2d/base/ProcessState.h"

@@ -1,6 +1,6 @@
 #include "story/SideStoryUtils.h"
 
-#include "stubs/SideStoryAdConfig.h"
+#include "ad/SideStoryAdConfig.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "story/StoryGroupConfig.h"

@@ -18,7 +18,7 @@
 #include "story/StoryUtils.h"
 #include "story/TicketManager.h"
 #include "story/TicketPieceManager.h"
-#include "stubs/SideStoryAdConfig.h"
+#include "ad/SideStoryAdConfig.h"
 #include "ad/SideStoryMovieAdController.h"
 #include "story/StoryGroupConfig.h"
 #include "support/TermsOfServicePopup.h"

@@ -152,9 +152,11 @@ const std::vector<OptionSpec>& optionTable() {
          [](Options& o, const std::string&, const std::string& v, std::string& e) {
              return readStorePresets(v, o.presets, e);
          }},
-        {"--open", "story:C,M,E,SC,ST[,SN] | debug | debug-ad | support | home",
+        {"--open",
+         "story:C,M,E,SC,ST[,SN] | sidestory:C,S,EP,PT[,prologue] | debug | debug-ad | support | home",
          "start the story player on character C, mode M, event E, scenario SC,\n"
-         "story ST (and scene SN); on a terminal an empty line taps and a number\n"
+         "story ST (and scene SN), or the side-story player on character C, side\n"
+         "story S, episode EP, part PT (of the prologue); on a terminal an empty line taps and a number\n"
          "takes that choice. debug / debug-ad: the launch runs as usual, then the\n"
          "first screen after the splash gives way to the debug or ad test screen.\n"
          "support: the support screen (as from the menu), home: the home screen; on a\n"

@@ -14,7 +14,9 @@
 #include "korrin2d/scene/Label.h"
 #include "korrin2d/scene/Menu.h"
 #include "korrin2d/scene/Scene.h"
+#include "story/SideStoryScene.h"
 #include "story/StoryScene.h"
+#include "stubs/SideStoryAlbumStorySelectScene.h"
 
 namespace simulator {
 
@@ -68,7 +70,52 @@ std::string oneLine(std::string text) {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::string> splitFields(const std::string& rest) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = rest.find(',', start);
+        fields.push_back(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return fields;
+}
+
+bool parseSideStoryOpen(const std::string& text, StoryOpen& open, std::string& error) {
+    const std::string prefix = "sidestory:";
+    error =
+        "--open wants sidestory:CHARA,SIDE,EPISODE,PART[,prologue] (character 0-8, side story 0, episode "
+        "1-99, part 1-99), not \"" +
+        text + "\"";
+    const std::vector<std::string> fields = splitFields(text.substr(prefix.size()));
+    if (fields.size() != 4 && fields.size() != 5) {
+        return false;
+    }
+    StoryOpen parsed;
+    parsed.side = true;
+    if (!readInt(fields[0], 0, 8, parsed.chara) ||
+        !readInt(fields[1], 0, SIDE_STORY_NUM - 1, parsed.sideId) ||
+        !readInt(fields[2], 1, 99, parsed.scenario) || !readInt(fields[3], 1, 99, parsed.story) ||
+        (fields.size() == 5 && fields[4] != "prologue")) {
+        return false;
+    }
+    parsed.prologue = fields.size() == 5;
+    open = parsed;
+    error.clear();
+    return true;
+}
+
+}  // namespace
+
 bool parseStoryOpen(const std::string& text, StoryOpen& open, std::string& error) {
+    if (text.compare(0, 10, "sidestory:") == 0) {
+        return parseSideStoryOpen(text, open, error);
+    }
     const std::string prefix = "story:";
     error =
         "--open wants story:CHARA,MODE,EVENT,SCENARIO,STORY[,SCENE] (character 0-8, mode 1-3, event 0 or "
@@ -111,6 +158,15 @@ StoryDriver::StoryDriver(const StoryOpen& open, double autotapSeconds, std::ostr
 void StoryDriver::start() {
     LanguageManager::getInstance();
     AudioManager::getInstance();
+    if (_open.side) {
+        korrin2d::Director::getInstance()->replaceScene(SideStoryScene::scene(
+            static_cast<_e_chara_id>(_open.chara), static_cast<_e_side_story_id>(_open.sideId),
+            _open.scenario, _open.story, 1, _open.prologue, COMEFROM_SIDE_LIST));
+        _out << "sidestory: opened " << _open.chara << "," << _open.sideId << "," << _open.scenario << ","
+             << _open.story << (_open.prologue ? ",prologue" : "")
+             << (_console ? " (empty line: tap, number: take that choice)" : "") << "\n";
+        return;
+    }
     korrin2d::Director::getInstance()->replaceScene(
         StoryScene::scene(static_cast<_e_chara_id>(_open.chara), static_cast<_e_mode_type>(_open.mode),
                           static_cast<_e_event_id>(_open.event), _open.scenario, 1, _open.story, _open.scene,
@@ -120,9 +176,16 @@ void StoryDriver::start() {
          << (_console ? " (empty line: tap, number: take that choice)" : "") << "\n";
 }
 
+korrin2d::Node* StoryDriver::player() const {
+    if (_open.side) {
+        return SideStoryScene::getRunningSideStoryScene();
+    }
+    return StoryScene::getRunningStoryScene();
+}
+
 std::vector<korrin2d::MenuItem*> StoryDriver::choices() const {
     std::vector<korrin2d::MenuItem*> items;
-    StoryScene* player = StoryScene::getRunningStoryScene();
+    korrin2d::Node* player = this->player();
     korrin2d::Node* content = player ? player->getChildByTag(StoryScene::CONTENT_TAG) : nullptr;
     if (content) {
         collectItems(content, items);
@@ -131,11 +194,17 @@ std::vector<korrin2d::MenuItem*> StoryDriver::choices() const {
 }
 
 void StoryDriver::afterFrame(float dt) {
-    StoryScene* player = StoryScene::getRunningStoryScene();
+    korrin2d::Node* player = this->player();
     korrin2d::Scene* running = korrin2d::Director::getInstance()->getRunningScene();
     if (!player && _inPlayer && running && running->getChildrenCount() > 0 &&
         !dynamic_cast<korrin2d::TransitionScene*>(running)) {
-        _out << "story: the story is over, now on " << running->getChildren().at(0)->getClassName() << "\n";
+        korrin2d::Node* screen = running->getChildren().at(0);
+        _out << "story: the story is over, now on " << screen->getClassName() << "\n";
+        if (auto* grid = dynamic_cast<SideStoryAlbumStorySelectScene*>(screen)) {
+            _out << "sidestory: part grid side=" << grid->side << " chara=" << grid->chara
+                 << " episode=" << grid->episode << " prologue=" << (grid->isPrologue ? 1 : 0)
+                 << " comefrom=" << grid->comefrom << "\n";
+        }
         _inPlayer = false;
     }
     if (player) {
@@ -182,8 +251,10 @@ void StoryDriver::afterFrame(float dt) {
 }
 
 void StoryDriver::tap() {
-    if (StoryScene* player = StoryScene::getRunningStoryScene()) {
-        player->forceTouch();
+    if (auto* side = dynamic_cast<SideStoryScene*>(player())) {
+        side->forceTouch();
+    } else if (auto* story = dynamic_cast<StoryScene*>(player())) {
+        story->forceTouch();
     }
 }
 

@@ -1,4 +1,5 @@
-// The simulator's story reader (--open story:...): starts the story player on a given position after the
+// The simulator's story reader (--open story:... or sidestory:...): starts the story player (or the
+// side-story player) on a given position after the
 // services the launch callback makes (language and search paths, audio), prints each message once it is
 // complete with the speaker on its name plate and numbers the choices on offer, and turns input into taps:
 // on a terminal an empty line on standard input taps the screen and a number takes that choice; with
@@ -11,7 +12,8 @@
 
 namespace korrin2d {
 class MenuItem;
-}
+class Node;
+}  // namespace korrin2d
 
 namespace simulator {
 
@@ -22,9 +24,14 @@ struct StoryOpen {
     int scenario = 1;
     int story = 1;
     int scene = 1;
+    // A side-story part: chara, side story, episode (scenario), part (story), of the prologue.
+    bool side = false;
+    int sideId = 0;
+    bool prologue = false;
 };
 
-// "story:CHARA,MODE,EVENT,SCENARIO,STORY[,SCENE]". False, with `error` saying why, for anything else.
+// "story:CHARA,MODE,EVENT,SCENARIO,STORY[,SCENE]" or "sidestory:CHARA,SIDE,EPISODE,PART[,prologue]". False,
+// with `error` saying why, for anything else.
 bool parseStoryOpen(const std::string& text, StoryOpen& open, std::string& error);
 
 class StoryDriver {
@@ -40,6 +47,8 @@ public:
     void afterFrame(float dt);
 
 private:
+    // The running player of either kind, or null.
+    korrin2d::Node* player() const;
     std::vector<korrin2d::MenuItem*> choices() const;
     void tap();
     void choose(size_t number);

@@ -8,7 +8,7 @@
 #include "core/AppConfig.h"
 #include "korrin2d/base/Log.h"
 #include "story/EventUtils.h"
-#include "stubs/SideStoryAdConfig.h"
+#include "ad/SideStoryAdConfig.h"
 
 namespace {
 

@@ -52,6 +52,8 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "ad/SideStoryMovieAdController.h"
 #include "ad/Provider.h"
 #include "ad/Status.h"
+#include "ad/SideStoryAdConfig.h"
+#include "ad/SideStoryMovieAdConfirmPopup.h"
 #include "core/AppConfig.h"
 #include "core/AudioManager.h"
 #include "core/DataTable.h"
@@ -88,6 +90,7 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/EventManager.h"
 #include "story/RecoveryTimeManager.h"
 #include "story/SideStoryPickupManager.h"
+#include "story/SideStoryScene.h"
 #include "story/SideStoryTicketPieceManager.h"
 #include "story/TicketManager.h"
 #include "story/TicketPieceManager.h"
@@ -414,6 +417,20 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
          nullptr,
          nullptr,
          "registered by the screen itself when it is made (tested with the screen)"},
+        {"SideStoryAdConfig::pieceTable",
+         {"SideStoryAdConfig::pieceTable"},
+         [] {
+             static const int table[SideStoryAdConfig::kPieceTableSize] = {5};
+             SideStoryAdConfig::usePieceTable(table);
+         },
+         [] { return SideStoryAdConfig::getMaxPieceNum(0, SIDE_STORY_ID_0, 1) == 0; }},
+        {"SideStoryMovieAdConfirmPopup::chara_img_no",
+         {"SideStoryMovieAdConfirmPopup::chara_img_no"},
+         [] {
+             SideStoryMovieAdConfirmPopup::createCharaImgNo();
+             SideStoryMovieAdConfirmPopup::chara_img_no = 9;
+         },
+         [] { return SideStoryMovieAdConfirmPopup::chara_img_no == 1; }},
         {"",
          {"MovieAdConfirmPopup::chara_img_no"},
          nullptr,
@@ -460,6 +477,13 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
              StoryScene::scale = 2.0f;
          },
          [] { return StoryScene::scale == 1.0f; }},
+        {"SideStoryScene::scale",
+         {"SideStoryScene::scale"},
+         [] {
+             SideStoryScene::create();
+             SideStoryScene::scale = 2.0f;
+         },
+         [] { return SideStoryScene::scale == 1.0f; }},
         {"",
          {"PrologueEndPopupCallback::s_live"},
          nullptr,

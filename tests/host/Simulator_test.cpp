@@ -313,6 +313,43 @@ TEST_F(SimulatorRun, TracesNotificationsAndTypedTextOnce) {
 
 }  // namespace
 
+TEST_F(SimulatorRun, ReadsASideStoryPartToThePartGrid) {
+    struct Case {
+        const char* language;
+        const char* firstLine;
+    };
+    const std::vector<Case> cases = {
+        {"int:0", "story: The shop is closed, but a lamp still burns behind the counter.\n"},
+        {"int:3", "story: La boutique est fermée, mais une lampe brûle encore derrière le comptoir.\n"},
+        {"int:4", "story: Der Laden ist geschlossen, doch hinter der Theke brennt noch eine Lampe.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        std::ostringstream out, err;
+        const int status =
+            simulator::run({"--resources", kResources, "--writable", writable, "--frames", "900", "--fast",
+                            "--set", std::string("selected_language=") + c.language, "--open",
+                            "sidestory:0,0,1,1", "--autotap", "0.3"},
+                           out, err);
+        const std::string text = out.str();
+        EXPECT_EQ(status, simulator::kOk) << err.str();
+        EXPECT_TRUE(has(text, "sidestory: opened 0,0,1,1\n")) << text;
+        EXPECT_TRUE(has(text, c.firstLine)) << text;
+        EXPECT_TRUE(has(text, "story: the story is over, now on SideStoryAlbumStorySelectScene\n")) << text;
+        EXPECT_TRUE(has(text, "sidestory: part grid side=0 chara=0 episode=1 prologue=0 comefrom=0\n"))
+            << text;
+        EXPECT_FALSE(has(err.str(), "error=")) << err.str();
+    }
+    std::ostringstream badOut, badErr;
+    for (const char* bad :
+         {"sidestory:0,0,1", "sidestory:9,0,1,1", "sidestory:0,1,1,1", "sidestory:0,0,1,1,x"}) {
+        EXPECT_EQ(simulator::run({"--resources", kResources, "--open", bad}, badOut, badErr),
+                  simulator::kUsage)
+            << bad;
+    }
+    EXPECT_TRUE(has(badErr.str(), "--open wants sidestory:")) << badErr.str();
+}
+
 TEST_F(SimulatorRun, ReadsAStoryByItselfWithAutotap) {
     std::ostringstream out, err;
     const int status = simulator::run({"--resources", kResources, "--writable", writable, "--frames", "1500",
