@@ -42,7 +42,8 @@ public:
     static constexpr const char* kAdReportDelayMs = "ad_report_delay_ms";  // real time before an ad report
     static constexpr const char* kConsentAnswer = "consent_answer";        // yes, no or never
     static constexpr const char* kAttributionAnswer = "attribution_answer";  // yes, no or never
-    static constexpr const char* kLanguagePick = "language_pick";  // -1 = keep the language passed in
+    static constexpr const char* kLanguagePick = "language_pick";    // -1 = keep the language passed in
+    static constexpr const char* kSecureStorage = "secure_storage";  // available, refuses, missing or lost
 
     HostSettings();
 

@@ -29,7 +29,7 @@
 #include "korrin2d/scheduler/Scheduler.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "scenes/OpeningScene.h"
-#include "stubs/TakeoverScene.h"
+#include "takeover/TakeoverScene.h"
 #include "core/VersionUpManager.h"
 #include "support/ConsentOwner.h"
 #include "support/ImportantNoticePopup.h"

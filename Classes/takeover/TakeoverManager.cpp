@@ -4,7 +4,7 @@
 #include "core/bridge/NativeBridge.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/base/ProcessState.h"
-#include "stubs/TakeoverScene.h"
+#include "takeover/TakeoverScene.h"
 #include "takeover/TakeoverUtils.h"
 
 namespace {

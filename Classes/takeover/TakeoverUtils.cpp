@@ -4,6 +4,8 @@
 #include "core/bridge/CommonBridge.h"
 #include "korrin2d/base/Log.h"
 #include "korrin2d/storage/UserDefault.h"
+#include "support/StaticState.h"
+#include "takeover/TakeoverSecureStore.h"
 
 namespace {
 
@@ -18,6 +20,50 @@ std::string storedOrCreated(const char* key) {
         store()->setStringForKey(key, id);
     }
     return id;
+}
+
+std::atomic<unsigned int> s_registered{0};
+bool s_fallbackLogged = false;
+
+void noteFallback() {
+    registerStaticState(s_registered, "TakeoverUtils", [] { s_fallbackLogged = false; });
+    if (!s_fallbackLogged) {
+        s_fallbackLogged = true;
+        korrin2d::log(
+            "TakeoverUtils: the protected storage is not available; the user-defaults store keeps the "
+            "transfer values");
+    }
+}
+
+// The password and the pending restore's text live in the protected storage. When it cannot take a
+// value, the user-defaults key keeps it instead, so nothing is lost with an older Java part.
+void writeSecret(const char* key, const std::string& value) {
+    if (TakeoverSecureStore::put(key, value)) {
+        if (store()->hasKey(key)) {
+            store()->deleteValueForKey(key);
+        }
+        return;
+    }
+    noteFallback();
+    store()->setStringForKey(key, value);
+}
+
+// A value still in the user-defaults store (an older version's, or the fallback's) is moved over first.
+std::string readSecret(const char* key) {
+    const std::string plain = store()->getStringForKey(key, "");
+    if (!plain.empty()) {
+        if (TakeoverSecureStore::put(key, plain)) {
+            store()->deleteValueForKey(key);
+        } else {
+            noteFallback();
+        }
+        return plain;
+    }
+    std::string value;
+    if (!TakeoverSecureStore::get(key, value)) {
+        return std::string();
+    }
+    return value;
 }
 
 }  // namespace
@@ -76,11 +122,11 @@ bool TakeoverUtils::isAlreadyRegist() {
 }
 
 void TakeoverUtils::setTransferId(const std::string& idText) {
-    store()->setStringForKey(kTransferIdKey, idText);
+    writeSecret(kTransferIdKey, idText);
 }
 
 std::string TakeoverUtils::getTransferId() {
-    return store()->getStringForKey(kTransferIdKey, "");
+    return readSecret(kTransferIdKey);
 }
 
 void TakeoverUtils::setUserInputId(const std::string& id) {
@@ -92,11 +138,11 @@ std::string TakeoverUtils::getUserInputId() {
 }
 
 void TakeoverUtils::setUserInputPassword(const std::string& password) {
-    store()->setStringForKey(kUserInputPasswordKey, password);
+    writeSecret(kUserInputPasswordKey, password);
 }
 
 std::string TakeoverUtils::getUserInputPassword() {
-    return store()->getStringForKey(kUserInputPasswordKey, "");
+    return readSecret(kUserInputPasswordKey);
 }
 
 bool TakeoverUtils::resetOldIds() {
@@ -105,7 +151,7 @@ bool TakeoverUtils::resetOldIds() {
     }
     korrin2d::log("TakeoverUtils::resetOldIds()");
     updateUUID();
-    store()->setStringForKey(kTransferIdKey, "");
+    setTransferId("");
     store()->setStringForKey(kPayloadKey, "");
     store()->setIntegerForKey(kTransferStateKey, 0);
     store()->setBoolForKey(kRegistKey, false);

@@ -64,8 +64,12 @@ Tracer::Tracer(std::ostream& out)
     std::shared_ptr<Output> output = _output;
     std::thread::id mainThread = _mainThread;
     JavaBridge::getInstance()->setCallObserver([output, mainThread](const korrin2d::JavaCall& call) {
+        korrin2d::JavaArgs args = call.args;
+        // A secure string's value is never written out.
+        if (call.method == "putSecureString" && args.size() == 2)
+            args[1] = korrin2d::JavaValue(std::string("<hidden>"));
         std::string text =
-            call.classPath + "." + call.method + call.signature + " " + korrin2d::describeJavaArgs(call.args);
+            call.classPath + "." + call.method + call.signature + " " + korrin2d::describeJavaArgs(args);
         if (call.thread != mainThread) {
             std::ostringstream id;
             id << call.thread;

@@ -101,9 +101,8 @@ TEST(ProcessState, StateRecreatedByATeardownIsTornDownInTheSameReset) {
 #include "story/StoryGroupConfig.h"
 #include "story/StoryScene.h"
 #include "support/ReviewManager.h"
-#include "stubs/TakeoverScene.h"
+#include "takeover/TakeoverScene.h"
 #include "support/ContactScene.h"
-#include "support/ReviewManager.h"
 #include "support/ReviewPopup.h"
 #include "support/TermsOfServicePopup.h"
 #include "takeover/TakeoverManager.h"
@@ -452,12 +451,13 @@ TEST(ProcessState, EverySingletonInTheSourcesRegistersAndComesBackFreshAfterARes
         {"TakeoverNetwork", {"TakeoverNetwork"}, [] { TakeoverNetwork::getInstance(); }, [] { return true; }},
         {"TakeoverManager", {"TakeoverManager"}, [] { TakeoverManager::getInstance(); }, [] { return true; }},
         {"TakeoverScene",
-         {"TakeoverScene::req_remove_IDPass_popup"},
+         {"TakeoverScene::req_remove_IDPass_popup", "TakeoverScene::is_front"},
          [] {
              TakeoverScene::create();
              TakeoverScene::req_remove_IDPass_popup = true;
+             TakeoverScene::is_front = false;
          },
-         [] { return !TakeoverScene::req_remove_IDPass_popup; }},
+         [] { return !TakeoverScene::req_remove_IDPass_popup && TakeoverScene::is_front; }},
         {"TermsOfServicePopup",
          {"TermsOfServicePopup::is_showing"},
          [] {

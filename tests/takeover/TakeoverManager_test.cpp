@@ -11,7 +11,7 @@
 #include "korrin2d/storage/UserDefault.h"
 #include "peers/HttpPeer.h"
 #include "peers/TransferServer.h"
-#include "stubs/TakeoverScene.h"
+#include "takeover/TakeoverScene.h"
 #include "takeover/TakeoverPopup.h"
 #include "takeover/TakeoverUtils.h"
 
