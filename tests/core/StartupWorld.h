@@ -76,8 +76,9 @@ public:
     }
 
     ~StartupWorld() {
-        harness.shutdown();
+        // The Java threads stop before the process state goes.
         javahost::JavaHost::getInstance()->uninstall();
+        harness.shutdown();
         korrin2d::JavaBridge::getInstance()->reset();
         korrin2d::HttpClient::destroyInstance();
         service.stop();

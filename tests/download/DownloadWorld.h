@@ -72,8 +72,10 @@ public:
     }
 
     ~DownloadWorld() {
-        harness.shutdown();
+        // The Java threads stop before the process state goes: a late ad report must not reach a freed
+        // provider.
         host->uninstall();
+        harness.shutdown();
         peer.stop();
         AppConfig::setHostUrl(AppConfig::kDefaultHostUrl);
     }

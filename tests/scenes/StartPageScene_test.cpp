@@ -189,7 +189,9 @@ TEST_F(StartPageSceneTest, AnAnswerForAReplacedPageIsDropped) {
     ASSERT_TRUE(world->runUntil([] { return TermsOfServicePopup::is_showing; }));
     ASSERT_TRUE(
         world->harness().tap(world->harness().findSprite("Common/sorelune_btn_gamestart_submit.png")));
-    ASSERT_TRUE(world->runUntil([&] { return world->java().adbrix().state().requests == 1; }, 20.0));
+    // The consent answer and the attribution request come from Java threads: wait in wall time.
+    ASSERT_TRUE(
+        world->harness().waitUntil([&] { return world->java().adbrix().state().requests == 1; }, 20.0));
     korrin2d::Director::getInstance()->replaceScene(korrin2d::Scene::create());
     world->runFor(1.0);
     ASSERT_TRUE(world->harness().waitUntil([] { return !Tracking::Adbrix::busy_; }, 5.0));
