@@ -45,7 +45,7 @@ constexpr long kMaxBackgroundSeconds = 10L * 366 * 86400;
 constexpr long kMinZone = -720, kMaxZone = 840;
 
 // One command-line option: its name, the value it takes ("" for a flag), its help text and what it does.
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     const char* value;
     const char* help;
@@ -63,8 +63,8 @@ bool setFolderOrFile(std::string& target, const std::string& name, const std::st
     return true;
 }
 
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionRow>& optionTable() {
+    static const std::vector<OptionRow> table = {
         {"--resources", "DIR",
          "the app's resources (default: resources); DIR/peer is the static-file\n"
          "host's data folder",
@@ -235,11 +235,11 @@ const std::vector<OptionSpec>& optionTable() {
     return table;
 }
 
-const OptionSpec* findOption(const std::string& name) {
+const OptionRow* findOption(const std::string& name) {
     const std::string canonical = name == "-h" ? "--help" : name;
-    for (const OptionSpec& spec : optionTable())
-        if (canonical == spec.name)
-            return &spec;
+    for (const OptionRow& row : optionTable())
+        if (canonical == row.name)
+            return &row;
     return nullptr;
 }
 
@@ -363,13 +363,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
                 inlineValue = true;
             }
         }
-        const OptionSpec* spec = findOption(name);
-        if (!spec) {
+        const OptionRow* row = findOption(name);
+        if (!row) {
             error =
                 name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument \"" + name + "\"";
             return false;
         }
-        const bool isFlag = spec->value[0] == '\0';
+        const bool isFlag = row->value[0] == '\0';
         if (isFlag && inlineValue) {
             error = name + " takes no value";
             return false;
@@ -381,7 +381,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             value = args[++i];
         }
-        if (!spec->apply(parsed, name, value, error))
+        if (!row->apply(parsed, name, value, error))
             return false;
     }
     if (!parsed.snapshotAt.empty() && parsed.snapshotDir.empty()) {
@@ -395,12 +395,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
 std::string usage() {
     std::string text = "usage: simulator [options]\n";
     constexpr size_t kColumn = 20;
-    for (const OptionSpec& spec : optionTable()) {
-        std::string head = std::string(spec.name) + (spec.value[0] ? std::string(" ") + spec.value : "");
+    for (const OptionRow& row : optionTable()) {
+        std::string head = std::string(row.name) + (row.value[0] ? std::string(" ") + row.value : "");
         text += "  " + head;
         text += head.size() < kColumn ? std::string(kColumn - head.size(), ' ')
                                       : "\n" + std::string(kColumn + 2, ' ');
-        for (const char* c = spec.help; *c; ++c) {
+        for (const char* c = row.help; *c; ++c) {
             text += *c;
             if (*c == '\n')
                 text += std::string(kColumn + 2, ' ');
