@@ -37,8 +37,11 @@ void registerCharacterNumber() {
 namespace MovieAdPopupLayout {
 
 void addCharacter(BasePopup* popup, korrin2d::Node* frame, int variant) {
-    const std::string file =
-        korrin2d::StringUtils::format(kCharacter, variant, MovieAdConfirmPopup::chara_img_no);
+    addCharacter(popup, frame, variant, MovieAdConfirmPopup::chara_img_no);
+}
+
+void addCharacter(BasePopup* popup, korrin2d::Node* frame, int variant, int number) {
+    const std::string file = korrin2d::StringUtils::format(kCharacter, variant, number);
     korrin2d::Sprite* sprite = korrin2d::Sprite::create(file);
     if (!sprite) {
         korrin2d::log("%s::setPopupContent missing picture %s", popup->getClassName(), file.c_str());
@@ -46,6 +49,28 @@ void addCharacter(BasePopup* popup, korrin2d::Node* frame, int variant) {
     }
     sprite->setPosition(popup->frameWidth / 2, popup->frameHeight + sprite->getContentSize().height / 2);
     frame->addChild(sprite);
+}
+
+void addBackPlayAndNote(BasePopup* popup, korrin2d::Node* frame, korrin2d::SEL_MenuHandler backHandler,
+                        korrin2d::SEL_MenuHandler playHandler) {
+    const int w2 = popup->frameWidth / 2;
+    const int h2 = popup->frameHeight / 2;
+    const float s = popup->scale;
+    CustomMenu* back = CustomMenu::create(kBack, popup, backHandler);
+    const float backWidth = back->getItem()->getContentSize().width;
+    back->setPosition(w2 - backWidth / 2 - 10 * s, h2 - 106 * s);
+    frame->addChild(back->getMenu());
+    CustomMenu* play = CustomMenu::create(kPlay, popup, playHandler);
+    const float playWidth = play->getItem()->getContentSize().width;
+    play->setPosition(w2 + playWidth / 2 + 10 * s, h2 - 106 * s);
+    frame->addChild(play->getMenu());
+
+    korrin2d::Label* note = korrin2d::Label::createWithTTF(
+        LanguageManager::getInstance()->LocalizedString(kNote, "none"), "arial", 24 * s);
+    note->setAlignment(korrin2d::TextHAlignment::CENTER);
+    note->setColor(kTextColor);
+    note->setPosition(w2, 76 * s);
+    frame->addChild(note, 1);
 }
 
 void addPicture(korrin2d::Node* frame, const std::string& file, float x, float y) {
@@ -97,21 +122,8 @@ void MovieAdConfirmPopup::setPopupContent(korrin2d::Node* frame) {
                                    h2 + 68 * scale);
     MovieAdPopupLayout::addPicture(frame, korrin2d::StringUtils::format(kText, 2), w2, h2 - 28 * scale);
 
-    CustomMenu* back = CustomMenu::create(kBack, this, menu_selector(MovieAdConfirmPopup::onClickBtnClose));
-    const float backWidth = back->getItem()->getContentSize().width;
-    back->setPosition(w2 - backWidth / 2 - 10 * scale, h2 - 106 * scale);
-    frame->addChild(back->getMenu());
-    CustomMenu* play = CustomMenu::create(kPlay, this, menu_selector(MovieAdConfirmPopup::onClickBtnPlay));
-    const float playWidth = play->getItem()->getContentSize().width;
-    play->setPosition(w2 + playWidth / 2 + 10 * scale, h2 - 106 * scale);
-    frame->addChild(play->getMenu());
-
-    korrin2d::Label* note = korrin2d::Label::createWithTTF(
-        LanguageManager::getInstance()->LocalizedString(kNote, "none"), "arial", 24 * scale);
-    note->setAlignment(korrin2d::TextHAlignment::CENTER);
-    note->setColor(kTextColor);
-    note->setPosition(w2, 76 * scale);
-    frame->addChild(note, 1);
+    MovieAdPopupLayout::addBackPlayAndNote(this, frame, menu_selector(MovieAdConfirmPopup::onClickBtnClose),
+                                           menu_selector(MovieAdConfirmPopup::onClickBtnPlay));
 }
 
 void MovieAdConfirmPopup::onClickBtnClose(korrin2d::Ref* sender) {

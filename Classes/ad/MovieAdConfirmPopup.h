@@ -50,6 +50,11 @@ protected:
 // the window's top edge, pictures centred on their positions, and the note text.
 namespace MovieAdPopupLayout {
 void addCharacter(BasePopup* popup, korrin2d::Node* frame, int variant);
+// The same with the character number given (the side-story popups draw their own).
+void addCharacter(BasePopup* popup, korrin2d::Node* frame, int variant, int number);
+// Back and Play side by side below the window's middle, and the note under them.
+void addBackPlayAndNote(BasePopup* popup, korrin2d::Node* frame, korrin2d::SEL_MenuHandler back,
+                        korrin2d::SEL_MenuHandler play);
 void addPicture(korrin2d::Node* frame, const std::string& file, float x, float y);
 korrin2d::Node* addButton(BasePopup* popup, korrin2d::Node* frame, const char* file,
                           korrin2d::SEL_MenuHandler handler, float x, float y);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ad/MovieAdConfirmPopup.h"
 #include "ad/SideStoryMovieAdController.h"
 #include "ad/SideStoryMovieAdNumberCreater.h"
 #include "core/AppConfigUtils.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-const char* const kCharacter = "Title/Ad/Popup/sorelune_popup_chara_%d_%d.png";
-const char* const kBack = "Title/Ad/Popup/sorelune_btn_ad_back.png";
-const char* const kPlay = "Title/Ad/Popup/sorelune_btn_ad_play.png";
-const char* const kNote = "※動画を最後まで観ないとGETできません";
 const korrin2d::Color3B kTextColor(139, 53, 22);
 const korrin2d::Color4B kTitleBoxColor(128, 128, 128, 38);
 
@@ -52,15 +49,7 @@ std::string localisedEntry(const char* entry) {
 namespace SideStoryMovieAdPopupLayout {
 
 void addCharacter(BasePopup* popup, korrin2d::Node* frame, int variant) {
-    const std::string file =
-        korrin2d::StringUtils::format(kCharacter, variant, SideStoryMovieAdConfirmPopup::chara_img_no);
-    korrin2d::Sprite* sprite = korrin2d::Sprite::create(file);
-    if (!sprite) {
-        korrin2d::log("%s::setPopupContent missing picture %s", popup->getClassName(), file.c_str());
-        return;
-    }
-    sprite->setPosition(popup->frameWidth / 2, popup->frameHeight + sprite->getContentSize().height / 2);
-    frame->addChild(sprite);
+    MovieAdPopupLayout::addCharacter(popup, frame, variant, SideStoryMovieAdConfirmPopup::chara_img_no);
 }
 
 korrin2d::Node* addPlate(korrin2d::Node* frame, int k, float x, float y) {
@@ -88,9 +77,19 @@ void addNeedPieces(BasePopup* popup, korrin2d::Node* plate, int needPieceNum) {
 korrin2d::Node* addCountLine(BasePopup* popup, korrin2d::Node* frame) {
     const int maximum = AppConfigUtils::getSideStoryMaxMoviePlayCount();
     const int watched = SideStoryMovieAdController::getInstance()->getNowMoviePlayCount();
-    const std::string format = LanguageManager::getInstance()->LocalizedString(kCountLine, "none");
-    korrin2d::Label* line =
-        makeText(korrin2d::StringUtils::format(format.c_str(), maximum - watched, maximum), popup->scale);
+    // A translation is outside input (image packs can replace the strings): its two "%d" are filled as
+    // text, in order, never used as a printf format.
+    std::string text = LanguageManager::getInstance()->LocalizedString(kCountLine, "none");
+    size_t at = 0;
+    for (int value : {maximum - watched, maximum}) {
+        at = text.find("%d", at);
+        if (at == std::string::npos)
+            break;
+        const std::string digits = std::to_string(value);
+        text.replace(at, 2, digits);
+        at += digits.size();
+    }
+    korrin2d::Label* line = makeText(text, popup->scale);
     frame->addChild(line, 1);
     return line;
 }
@@ -156,20 +155,9 @@ void SideStoryMovieAdConfirmPopup::setPopupContent(korrin2d::Node* frame) {
     line->setPosition(w2, h2 - plateHeight / 2 - 4 * scale);
     layout::addTitleBox(this, frame, plateHeight, -10 * scale, storyChara, storySide, storyNo);
 
-    CustomMenu* back =
-        CustomMenu::create(kBack, this, menu_selector(SideStoryMovieAdConfirmPopup::onClickBtnClose));
-    const float backWidth = back->getItem()->getContentSize().width;
-    back->setPosition(w2 - backWidth / 2 - 10 * scale, h2 - 106 * scale);
-    frame->addChild(back->getMenu());
-    CustomMenu* play =
-        CustomMenu::create(kPlay, this, menu_selector(SideStoryMovieAdConfirmPopup::onClickBtnPlay));
-    const float playWidth = play->getItem()->getContentSize().width;
-    play->setPosition(w2 + playWidth / 2 + 10 * scale, h2 - 106 * scale);
-    frame->addChild(play->getMenu());
-
-    korrin2d::Label* note = makeText(LanguageManager::getInstance()->LocalizedString(kNote, "none"), scale);
-    note->setPosition(w2, 76 * scale);
-    frame->addChild(note, 1);
+    MovieAdPopupLayout::addBackPlayAndNote(this, frame,
+                                           menu_selector(SideStoryMovieAdConfirmPopup::onClickBtnClose),
+                                           menu_selector(SideStoryMovieAdConfirmPopup::onClickBtnPlay));
 }
 
 void SideStoryMovieAdConfirmPopup::onClickBtnClose(korrin2d::Ref* sender) {
