@@ -590,4 +590,30 @@ bool Harness::bareLaunch() {
     return true;
 }
 
+void Harness::show(korrin2d::Scene* scene) {
+    korrin2d::Director::getInstance()->replaceScene(scene);
+    step(2);
+}
+
+korrin2d::Node* Harness::screen(const std::string& className) const {
+    korrin2d::Scene* scene = korrin2d::Director::getInstance()->getRunningScene();
+    if (!scene || dynamic_cast<korrin2d::TransitionScene*>(scene))
+        return nullptr;
+    for (korrin2d::Node* child : scene->getChildren())
+        if (className == child->getClassName())
+            return child;
+    return nullptr;
+}
+
+bool Harness::waitForScreen(const std::string& className, double seconds) {
+    return runUntil([&] { return screen(className) != nullptr; }, seconds);
+}
+
+std::string Harness::runningScreen() const {
+    korrin2d::Scene* scene = korrin2d::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildren().empty())
+        return "";
+    return scene->getChildren().at(0)->getClassName();
+}
+
 }  // namespace testing_support

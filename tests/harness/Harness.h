@@ -182,6 +182,15 @@ public:
                 out.push_back(t);
         return out;
     }
+    // Runs `scene` in place of the running one (no fade) and steps until its layer has entered.
+    void show(korrin2d::Scene* scene);
+    // The running scene's layer of that class, or null during a transition (the trace and tests tell screens
+    // apart by class, since two share a tag).
+    korrin2d::Node* screen(const std::string& className) const;
+    // Steps (game time) until the running scene holds a layer of that class.
+    bool waitForScreen(const std::string& className, double seconds = 3.0);
+    // The class of the running scene's first layer, or "".
+    std::string runningScreen() const;
     // A label whose text is exactly / contains `text`.
     korrin2d::Label* findLabel(const std::string& text, korrin2d::Node* root = nullptr) const;
     korrin2d::Label* findLabelContaining(const std::string& text, korrin2d::Node* root = nullptr) const;

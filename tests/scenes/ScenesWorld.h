@@ -50,31 +50,13 @@ public:
     }
     bool restart() { return system.restart(); }
 
-    // Runs `scene` in place of the running one (no fade) and waits until its layer has entered.
-    void show(korrin2d::Scene* scene) {
-        korrin2d::Director::getInstance()->replaceScene(scene);
-        harness.step(2);
-    }
-    // The running scene's layer of that class, or null (the trace and tests tell screens apart by class).
-    korrin2d::Node* screen(const std::string& className) const {
-        korrin2d::Scene* scene = korrin2d::Director::getInstance()->getRunningScene();
-        if (!scene || dynamic_cast<korrin2d::TransitionScene*>(scene))
-            return nullptr;
-        for (korrin2d::Node* child : scene->getChildren())
-            if (className == child->getClassName())
-                return child;
-        return nullptr;
-    }
-    // Waits (game time) until the running scene holds a layer of that class.
+    // Screens by class, through the harness.
+    void show(korrin2d::Scene* scene) { harness.show(scene); }
+    korrin2d::Node* screen(const std::string& className) const { return harness.screen(className); }
     bool waitForScreen(const std::string& className, double seconds = 3.0) {
-        return harness.runUntil([&] { return screen(className) != nullptr; }, seconds);
+        return harness.waitForScreen(className, seconds);
     }
-    std::string runningScreen() const {
-        korrin2d::Scene* scene = korrin2d::Director::getInstance()->getRunningScene();
-        if (!scene || scene->getChildren().empty())
-            return "";
-        return scene->getChildren().at(0)->getClassName();
-    }
+    std::string runningScreen() const { return harness.runningScreen(); }
 
     // Accepts the shipped sample configuration as if the opening had fetched it.
     void loadSampleConfig() {
