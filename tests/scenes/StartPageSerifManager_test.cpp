@@ -67,7 +67,10 @@ protected:
         }
         return out;
     }
+    // The lines offered at kNow: the synchronised clock is pinned again, since the frames spent waiting for
+    // the download (behind the time request in the one network queue) moved it on.
     std::vector<std::string> candidates() {
+        TimeManager::getInstance()->callback(nullptr, static_cast<double>(kNow + kJapanOffsetSeconds));
         std::vector<StartPageSerifData*> list;
         manager()->getStartPageSerifList(list);
         std::vector<std::string> out;
