@@ -257,6 +257,13 @@ TEST_F(UserDefault, ValuesSurviveARestartWithTheirTypes) {
                            {"key_dl_inimage", "true"},
                            {"prev_launch_time", "2147483647"},
                            {"select_event_id", "-2010"}}));
+    // The typed dump keeps the type each value was set with.
+    std::vector<std::string> types;
+    for (const auto& e : store->dumpTyped())
+        types.push_back(e.key + " " + e.type);
+    EXPECT_EQ(types, (std::vector<std::string>{"bgm_volume string", "conf_json string", "d double", "f float",
+                                               "install_state int", "key_dl_inimage bool",
+                                               "prev_launch_time int", "select_event_id int"}));
 }
 
 TEST_F(UserDefault, ReadsConvertLenientlyBetweenTypes) {

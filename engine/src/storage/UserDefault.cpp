@@ -743,8 +743,15 @@ void UserDefault::flush() {
 }
 
 std::vector<std::pair<std::string, std::string>> UserDefault::dumpAll() {
-    std::lock_guard<std::mutex> lock(_mutex);
     std::vector<std::pair<std::string, std::string>> out;
+    for (Entry& e : dumpTyped())
+        out.emplace_back(std::move(e.key), std::move(e.text));
+    return out;
+}
+
+std::vector<UserDefault::Entry> UserDefault::dumpTyped() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<Entry> out;
     if (!_db)
         return out;
     sqlite3_stmt* stmt = nullptr;
@@ -755,11 +762,14 @@ std::vector<std::pair<std::string, std::string>> UserDefault::dumpAll() {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const unsigned char* keyText = sqlite3_column_text(stmt, 0);
-        std::string key(keyText ? reinterpret_cast<const char*>(keyText) : "",
-                        static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        Entry entry;
+        entry.key.assign(keyText ? reinterpret_cast<const char*>(keyText) : "",
+                         static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
         Stored v;
         decodeRow(stmt, 1, &v);
-        out.emplace_back(std::move(key), textOf(v));
+        entry.type = kindName(static_cast<int>(v.kind));
+        entry.text = textOf(v);
+        out.push_back(std::move(entry));
     }
     if (rc != SQLITE_DONE)
         log("UserDefault::dumpAll failed: %s", sqlite3_errmsg(_db));

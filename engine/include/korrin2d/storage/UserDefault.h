@@ -70,6 +70,14 @@ public:
 
     // Every key with its value as text, sorted by key.
     std::vector<std::pair<std::string, std::string>> dumpAll();
+    // Every key with the type it was set with ("int", "bool", "float", "double" or "string") and its value
+    // as dumpAll() shows it, sorted by key.
+    struct Entry {
+        std::string key;
+        std::string type;
+        std::string text;
+    };
+    std::vector<Entry> dumpTyped();
     // Full path of the open store file (":memory:" when running without a file).
     std::string getStorePath() const;
     // How many times flush() was called since the store was opened.
