@@ -96,6 +96,15 @@ const std::vector<OptionRow>& optionTable() {
              e = "--frames wants a whole number of frames (0 or more), not \"" + v + "\"";
              return false;
          }},
+        {"--kill-at", "FRAME",
+         "after that frame the process kills itself with SIGKILL: an abrupt death,\n"
+         "nothing flushed or torn down (a crash test)",
+         [](Options& o, const std::string&, const std::string& v, std::string& e) {
+             if (parseCount(v, kMaxFrames, o.killAt) && o.killAt >= 1)
+                 return true;
+             e = "--kill-at wants a frame number (1 or more), not \"" + v + "\"";
+             return false;
+         }},
         {"--clock", "\"YYYY-MM-DD hh:mm:ss\"",
          "start the device clock there (in the device zone); it then advances\n"
          "with the frames (default: the wall clock)",

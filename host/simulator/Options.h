@@ -32,6 +32,7 @@ struct Options {
     int frameWidth = 1080;
     int frameHeight = 1920;
     long frames = -1;  // stop after this many frames; -1: run until the app ends or is interrupted
+    long killAt = -1;  // SIGKILL the process after this frame; -1: never
     // The device clock: "" = wall time, else "YYYY-MM-DD hh:mm:ss" in the device zone, then advancing
     // with the frames.
     std::string clock;

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -263,7 +264,16 @@ bool Simulator::step() {
         _story->afterFrame(kFrameTime);
     if (_support)
         _support->afterFrame();
+    if (_options.killAt > 0 && _frames == _options.killAt)
+        killNow();
     return !appEnded();
+}
+
+void Simulator::killNow() {
+    // Only the line saying so is written out; the store, the files and the threads are left as they are.
+    _out << "simulator: SIGKILL after frame " << _frames << std::endl;
+    std::raise(SIGKILL);
+    std::_Exit(128 + SIGKILL);  // not reached
 }
 
 bool Simulator::appEnded() {

@@ -61,6 +61,8 @@ private:
     bool appEnded();
     bool prepareFolders();
     void dumpDefaults();
+    // --kill-at: the process dies at once by SIGKILL.
+    [[noreturn]] void killNow();
     bool setUpClock();
     void presetStore();
     // Runs the --background spells due before the next frame.

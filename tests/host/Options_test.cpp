@@ -31,10 +31,12 @@ TEST(SimulatorOptions, GoodOptions) {
              EXPECT_EQ(o.frameWidth, 1080);
              EXPECT_EQ(o.frameHeight, 1920);
              EXPECT_EQ(o.frames, -1);
+             EXPECT_EQ(o.killAt, -1);
              EXPECT_FALSE(o.fast || o.trace || o.dumpDefaults || o.help);
          }},
         {{"--frames", "120"}, [](const Options& o) { EXPECT_EQ(o.frames, 120); }},
         {{"--frames=0"}, [](const Options& o) { EXPECT_EQ(o.frames, 0); }},
+        {{"--kill-at", "240"}, [](const Options& o) { EXPECT_EQ(o.killAt, 240); }},
         {{"--frame-size", "720x1280"},
          [](const Options& o) {
              EXPECT_EQ(o.frameWidth, 720);
@@ -108,6 +110,9 @@ TEST(SimulatorOptions, BadOptionsAreRefusedWithTheReason) {
         {{"stray"}, "unexpected argument \"stray\""},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "-1"}, "--frames wants a whole number"},
+        {{"--kill-at", "0"}, "--kill-at wants a frame number (1 or more)"},
+        {{"--kill-at", "-3"}, "--kill-at wants a frame number (1 or more)"},
+        {{"--kill-at"}, "--kill-at needs a value"},
         {{"--frames", "12x"}, "--frames wants a whole number"},
         {{"--frames", ""}, "--frames wants a whole number"},
         {{"--frames", "1.5"}, "--frames wants a whole number"},
