@@ -85,6 +85,17 @@ TEST_F(Player, ARoadThatCannotGoOnFailsWithWhereItWasAndWhatItWaitedFor) {
     EXPECT_NE(failure.find("expected the album (AlbumScene)"), std::string::npos) << failure;
     EXPECT_NE(failure.find("last log lines:\n  "), std::string::npos) << failure;
     EXPECT_EQ(player.leg(), 1u);
+    // The popups passed on the way, in order, with their texts as shown.
+    std::vector<std::pair<std::string, std::string>> popups;
+    for (const autoplay::Passed& p : player.popups())
+        popups.emplace_back(p.className, p.text);
+    const std::vector<std::pair<std::string, std::string>> expectedPopups = {
+        {"LangChangePopup", "Switch to\nEnglish?"},
+        {"LangChangeFinishPopup", "The language is now\nEnglish."},
+        {"TermsOfServicePopup", "Privacy policy"},
+        {"PopupModalLayer",
+         "You have finished the prologue.\nTake a look at how to play,\nthen enjoy your romance\u266a"}};
+    EXPECT_EQ(popups, expectedPopups);
     ASSERT_FALSE(player.screens().empty());
     EXPECT_EQ(player.screens().back(), "TitleScene");
     EXPECT_GE(player.gameTime(), 60.0);
