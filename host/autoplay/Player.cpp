@@ -5,6 +5,7 @@
 
 #include "autoplay/Host.h"
 #include "autoplay/Screen.h"
+#include "java/JavaHost.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/scene/EditBox.h"
@@ -28,12 +29,12 @@ bool isPopupClass(const std::string& name) {
     return endsWith(name, "Popup") || endsWith(name, "ModalLayer") || endsWith(name, "Dialog");
 }
 
-bool otherThreadsBusy() {
-    return korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
-           korrin2d::HttpClient::hasPendingWork();
-}
-
 }  // namespace
+
+bool Player::otherThreadsBusy(Host& host) {
+    return korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
+           korrin2d::HttpClient::hasPendingWork() || host.java().pendingJavaWork() > 0;
+}
 
 // --- Turn
 // ---------------------------------------------------------------------------------------------------
@@ -288,7 +289,7 @@ Player::Status Player::afterFrame(float dt) {
     _sinceAction += dt;
     for (double& since : _sinceRule)
         since += dt;
-    if (!otherThreadsBusy())
+    if (!otherThreadsBusy(_host))
         _stuck += dt;
 
     Node* layer = runningLayer();

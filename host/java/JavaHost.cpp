@@ -107,6 +107,14 @@ void JavaHost::update(float dt) {
     _mainThread.update(dt);
 }
 
+size_t JavaHost::pendingJavaWork() {
+    std::lock_guard<std::mutex> lock(_threadsMutex);
+    size_t pending = 0;
+    for (const auto& [name, thread] : _threads)
+        pending += thread->pending();
+    return pending;
+}
+
 JavaThread& JavaHost::javaThread(const std::string& name) {
     std::lock_guard<std::mutex> lock(_threadsMutex);
     auto& slot = _threads[name];

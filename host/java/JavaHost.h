@@ -64,6 +64,8 @@ public:
     // Waits (real time) until no Java thread has a report waiting or running.
     bool waitForJavaThreads(std::chrono::milliseconds timeout);
     size_t pendingMainThreadWork() const { return _mainThread.pending(); }
+    // Reports waiting or running on the Java threads (answers on their way back to the game).
+    size_t pendingJavaWork();
 
     MainActivity& activity() { return *_activity; }
     FileUtil& fileUtil() { return *_fileUtil; }

@@ -504,8 +504,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (options.fast) {
             // Unthrottled frames would run game time (and the device clock) far ahead while an answer
             // from another thread is on its way: wait for it a little instead.
-            if (korrin2d::HttpClient::hasPendingWork() ||
-                Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0)
+            if (autoplay::Player::otherThreadsBusy(simulator))
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             continue;
         }

@@ -148,9 +148,7 @@ autoplay::Player::Status playRoad(SystemWorld& world, autoplay::Player& player, 
                           << maxWallSeconds << " s of wall time";
             break;
         }
-        const bool busy =
-            korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
-            korrin2d::HttpClient::hasPendingWork();
+        const bool busy = autoplay::Player::otherThreadsBusy(world);
         world.step();
         player.afterFrame(kFrame);
         if (busy)
