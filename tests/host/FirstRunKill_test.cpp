@@ -207,16 +207,26 @@ TEST(FirstRunRoad, KilledAtAnyOfTwentyFramesTheNextRunEndsAtHomeWithTheSameStore
     std::mutex mutex;
     std::vector<std::string> failures;
     std::atomic<size_t> next{0};
-    auto killAndResume = [&](long frame) {
-        const std::string name = dir + "/kill-" + std::to_string(frame);
+    auto killAndResume = [&](long chosen) {
+        long frame = chosen;
+        std::string name;
         std::string failure;
-        {
+        // The road's frames vary a little from run to run (answers of other threads take their wall time):
+        // a road that ended before its kill frame is run again to be killed a quarter earlier.
+        for (int attempt = 0;; ++attempt) {
+            name = dir + "/kill-" + std::to_string(chosen) + "-" + std::to_string(attempt);
             std::vector<std::string> a = roadArgs(name, kClock);
             a.insert(a.end(), {"--kill-at", std::to_string(frame)});
             testing_support::ChildProcess killed(SORELUNE_SIMULATOR, a, name + "-killed");
             killed.wait(kRunSeconds);
-            if (killed.signal() != SIGKILL)
-                failure += "  the run to be killed did not die by SIGKILL: " + killed.describe() + "\n";
+            if (killed.signal() == SIGKILL)
+                break;
+            if (attempt < 3 && killed.exited() && killed.exitStatus() == 0 && frame > 4) {
+                frame -= frame / 4;
+                continue;
+            }
+            failure += "  the run to be killed did not die by SIGKILL: " + killed.describe() + "\n";
+            break;
         }
         if (failure.empty()) {
             // The next launch a little later on the device's clock.
@@ -242,7 +252,8 @@ TEST(FirstRunRoad, KilledAtAnyOfTwentyFramesTheNextRunEndsAtHomeWithTheSameStore
         }
         if (!failure.empty()) {
             std::lock_guard<std::mutex> lock(mutex);
-            failures.push_back("killed after frame " + std::to_string(frame) + ":\n" + failure);
+            failures.push_back("killed after frame " + std::to_string(frame) + " (chosen " +
+                               std::to_string(chosen) + "):\n" + failure);
         }
     };
     std::vector<std::thread> workers;
