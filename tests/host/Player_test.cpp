@@ -150,4 +150,42 @@ TEST_F(Player, AComposedRoadPlaysTheFirstRoadThenBeginsItsOwnLegs) {
     EXPECT_LT(home, day2);
 }
 
+TEST_F(Player, TheAppEndingEndsALegThatExpectsItAndFailsAnyOther) {
+    // At home the back key asks the Java part's exit dialog, which ends the app.
+    for (bool expected : {true, false}) {
+        SCOPED_TRACE(expected ? "a leg that ends with the app" : "a leg that waits for another screen");
+        autoplay::Leg leave(expected ? "the app ended" : "the album (AlbumScene)",
+                            expected ? "" : "AlbumScene");
+        leave.appEnds = expected;
+        leave
+            .on(
+                "TitleScene", [](autoplay::Turn& t) { return t.back(); }, 0.5)
+            .atMost(1);
+        autoplay::Road road;
+        road.name = "first-run-then-back";
+        road.legs.push_back(leave);
+        road.after(autoplay::firstRunRoad());
+
+        testing_support::SystemWorld world;
+        ASSERT_TRUE(world.boot());
+        std::ostringstream out;
+        autoplay::Player player(road, world, out);
+        const autoplay::Player::Status status = testing_support::playRoad(world, player);
+        EXPECT_TRUE(world.appHasEnded());
+        if (expected) {
+            EXPECT_EQ(status, autoplay::Player::Status::Passed) << out.str();
+            EXPECT_NE(out.str().find("autoplay: reached the app ended\n"), std::string::npos) << out.str();
+        } else {
+            EXPECT_EQ(status, autoplay::Player::Status::Failed) << out.str();
+            EXPECT_NE(player.failure().find("failed: the app ended on screen TitleScene"), std::string::npos)
+                << player.failure();
+            EXPECT_NE(player.failure().find("expected the album (AlbumScene)"), std::string::npos)
+                << player.failure();
+        }
+        // A restart is a new launch: the app has not ended in it.
+        ASSERT_TRUE(world.restart());
+        EXPECT_FALSE(world.appHasEnded());
+    }
+}
+
 }  // namespace
