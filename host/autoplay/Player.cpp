@@ -31,11 +31,6 @@ bool isPopupClass(const std::string& name) {
 
 }  // namespace
 
-bool Player::otherThreadsBusy(Host& host) {
-    return korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
-           korrin2d::HttpClient::hasPendingWork() || host.java().pendingJavaWork() > 0;
-}
-
 // --- Turn
 // ---------------------------------------------------------------------------------------------------
 
@@ -185,6 +180,14 @@ Node* Player::topPopup() {
     return top;
 }
 
+bool Player::otherThreadsBusy() {
+    if (korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
+        korrin2d::HttpClient::hasPendingWork())
+        return true;
+    javahost::JavaHost* java = javahost::JavaHost::getInstance();
+    return java->isInstalled() && java->pendingJavaThreadWork() > 0;
+}
+
 std::vector<std::string> Player::screens() const {
     std::vector<std::string> out;
     for (const Passed& p : _passed)
@@ -289,12 +292,27 @@ Player::Status Player::afterFrame(float dt) {
     _sinceAction += dt;
     for (double& since : _sinceRule)
         since += dt;
-    if (!otherThreadsBusy(_host))
+    if (!otherThreadsBusy())
         _stuck += dt;
 
     Node* layer = runningLayer();
     Node* popup = layer ? topPopup() : nullptr;
     observe(layer, popup);
+    if (_host.appHasEnded()) {
+        printPopup();
+        if (_leg < _road.legs.size() && _road.legs[_leg].appEnds) {
+            _out << "autoplay: reached " << _road.legs[_leg].expect << "\n";
+            ++_leg;
+        }
+        if (_leg >= _road.legs.size()) {
+            _status = Status::Passed;
+            _out << "autoplay: road " << _road.name << " passed after " << _gameTime
+                 << " s of game time (the app ended)\n";
+        } else {
+            fail("the app ended", _screen, popup ? popup->getClassName() : "", popup);
+        }
+        return _status;
+    }
     Turn turn(_host, layer, popup, _sinceChange, _counters);
 
     for (;;) {

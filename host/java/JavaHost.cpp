@@ -107,14 +107,6 @@ void JavaHost::update(float dt) {
     _mainThread.update(dt);
 }
 
-size_t JavaHost::pendingJavaWork() {
-    std::lock_guard<std::mutex> lock(_threadsMutex);
-    size_t pending = 0;
-    for (const auto& [name, thread] : _threads)
-        pending += thread->pending();
-    return pending;
-}
-
 JavaThread& JavaHost::javaThread(const std::string& name) {
     std::lock_guard<std::mutex> lock(_threadsMutex);
     auto& slot = _threads[name];
@@ -131,6 +123,14 @@ void JavaHost::pause() {
 void JavaHost::resume() {
     if (korrin2d::Application* app = korrin2d::Application::getInstance())
         app->applicationWillEnterForeground();
+}
+
+size_t JavaHost::pendingJavaThreadWork() const {
+    std::lock_guard<std::mutex> lock(_threadsMutex);
+    size_t pending = 0;
+    for (const auto& t : _threads)
+        pending += t.second->pending();
+    return pending;
 }
 
 bool JavaHost::waitForJavaThreads(std::chrono::milliseconds timeout) {

@@ -23,7 +23,6 @@
 #include "korrin2d/files/TextureCache.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/platform/Exit.h"
-#include "korrin2d/scheduler/Scheduler.h"
 #include "core/HostConfig.h"
 #include "core/AudioManager.h"
 #include "core/LanguageManager.h"
@@ -322,13 +321,8 @@ bool Simulator::step() {
             _status = kFailed;
             return false;
         }
-        if (played == autoplay::Player::Status::Passed)
-            return false;
-        if (appEnded()) {
-            _err << "autoplay: road " << _player->roadName() << " failed: the app ended on screen "
-                 << (_player->screens().empty() ? "(none)" : _player->screens().back()) << "; expected "
-                 << "the road to go on\n";
-            _status = kFailed;
+        if (played == autoplay::Player::Status::Passed) {
+            appEnded();  // says so when the app's end was the road's
             return false;
         }
     }
@@ -340,6 +334,10 @@ void Simulator::killNow() {
     _out << "simulator: SIGKILL after frame " << _frames << std::endl;
     std::raise(SIGKILL);
     std::_Exit(128 + SIGKILL);  // not reached
+}
+
+bool Simulator::appHasEnded() const {
+    return s_ended.load();
 }
 
 bool Simulator::appEnded() {
@@ -504,7 +502,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (options.fast) {
             // Unthrottled frames would run game time (and the device clock) far ahead while an answer
             // from another thread is on its way: wait for it a little instead.
-            if (autoplay::Player::otherThreadsBusy(simulator))
+            if (autoplay::Player::otherThreadsBusy())
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             continue;
         }

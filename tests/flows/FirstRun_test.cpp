@@ -149,7 +149,7 @@ bool play(SystemWorld& world, Passed& passed, const std::string& stopAt = "", do
             }
         }
         // Work on other threads (the peers, the Java part's answers) gets wall time to arrive.
-        if (autoplay::Player::otherThreadsBusy(world))
+        if (autoplay::Player::otherThreadsBusy())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     passed = passedBy(player);

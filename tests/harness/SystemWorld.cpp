@@ -10,7 +10,6 @@
 #include "java/JavaNatives.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/files/FileUtils.h"
-#include "korrin2d/network/HttpClient.h"
 #include "korrin2d/scheduler/Scheduler.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "core/HostConfig.h"
@@ -89,16 +88,23 @@ void SystemWorld::endProcess() {
 }
 
 bool SystemWorld::boot() {
+    _endsAtBoot = _harness->endCalls() + _harness->exitCalls();
     return _harness->boot();
 }
 
 bool SystemWorld::restart() {
+    _endsAtBoot = _harness->endCalls() + _harness->exitCalls();
     return _harness->restart();
 }
 
 bool SystemWorld::newDevice() {
     ++_device;
+    _endsAtBoot = _harness->endCalls() + _harness->exitCalls();
     return _harness->restartWithFreshWritablePath();
+}
+
+bool SystemWorld::appHasEnded() const {
+    return _harness->endCalls() + _harness->exitCalls() > _endsAtBoot;
 }
 
 javahost::JavaHost& SystemWorld::java() {
@@ -148,7 +154,7 @@ autoplay::Player::Status playRoad(SystemWorld& world, autoplay::Player& player, 
                           << maxWallSeconds << " s of wall time";
             break;
         }
-        const bool busy = autoplay::Player::otherThreadsBusy(world);
+        const bool busy = autoplay::Player::otherThreadsBusy();
         world.step();
         player.afterFrame(kFrame);
         if (busy)
