@@ -207,8 +207,11 @@ const std::vector<OptionRow>& optionTable() {
              autoplay::roadList() + ")",
          [](Options& o, const std::string&, const std::string& v, std::string& e) {
              autoplay::Road road;
-             if (!autoplay::findRoad(v, road)) {
-                 e = "--autoplay: no road \"" + v + "\" (the roads: " + autoplay::roadList() + ")";
+             std::string refused;
+             if (!autoplay::findRoad(v, road, &refused)) {
+                 e = refused.empty()
+                         ? "--autoplay: no road \"" + v + "\" (the roads: " + autoplay::roadList() + ")"
+                         : "--autoplay: " + refused;
                  return false;
              }
              o.autoplay = v;
