@@ -139,27 +139,51 @@ protected:
         world.runFor(0.5);
         ASSERT_EQ(world.harness().find<TermsOfServicePopup>(), nullptr);
     }
+    // Taps until `arrived` holds (a tap each half second while `ready`): a start page still busy with its
+    // own requests lies under a modal message, which takes the touches.
+    bool tapUntil(const std::function<korrin2d::Node*()>& target, const std::function<bool()>& ready,
+                  const std::function<bool()>& arrived) {
+        int frames = 0;
+        return world.harness().waitUntil(
+            [&] {
+                if (arrived())
+                    return true;
+                if (frames++ % 30 == 0 && ready())
+                    if (korrin2d::Node* node = target())
+                        world.harness().tap(node);
+                return false;
+            },
+            20.0);
+    }
     // The start page's transfer button, then the screen with its link strip answered.
     void openTransferScreen() {
         world.runFor(1.0);  // the buttons slide in
-        korrin2d::Node* button = world.harness().findByTag(StartPageScene::kTakeoverButtonTag);
-        ASSERT_NE(button, nullptr) << world.harness().dumpTree();
-        ASSERT_TRUE(world.harness().tap(world.harness().find<korrin2d::MenuItem>(button)));
-        ASSERT_TRUE(world.harness().waitUntil([&] { return transferScreen() != nullptr; }, 5.0));
+        const auto button = [&]() -> korrin2d::Node* {
+            korrin2d::Node* menu = world.harness().findByTag(StartPageScene::kTakeoverButtonTag);
+            return menu ? world.harness().find<korrin2d::MenuItem>(menu) : nullptr;
+        };
+        ASSERT_TRUE(tapUntil(
+            button, [&] { return startPage() != nullptr && StartPageScene::isFront; },
+            [&] { return transferScreen() != nullptr; }))
+            << world.harness().dumpTree();
         ASSERT_TRUE(world.harness().waitUntil(
             [&] { return transferScreen()->linkLoaded || transferScreen()->linkView == nullptr; }, 10.0));
     }
     // A section's execute button, then the entry popup once its boxes are built.
     void openEntry(bool transfer) {
-        korrin2d::Node* section = world.harness().findByTag(transfer ? TakeoverScene::TRANSFER_SECTION_TAG
-                                                                     : TakeoverScene::REGIST_SECTION_TAG);
-        ASSERT_NE(section, nullptr);
-        ASSERT_TRUE(
-            world.harness().tap(world.harness().findSprite("Common/sorelune_btn_execute.png", section)));
-        ASSERT_TRUE(world.runUntil([&] {
-            return entryPopup() != nullptr &&
-                   world.harness().findByTag(TakeoverInputIDPassPopup::PASSWORD_EDIT_BOX_TAG, entryPopup());
-        }));
+        const int tag = transfer ? TakeoverScene::TRANSFER_SECTION_TAG : TakeoverScene::REGIST_SECTION_TAG;
+        const auto button = [&]() -> korrin2d::Node* {
+            korrin2d::Node* section = world.harness().findByTag(tag);
+            return section ? world.harness().findSprite("Common/sorelune_btn_execute.png", section) : nullptr;
+        };
+        ASSERT_TRUE(tapUntil(
+            button, [&] { return transferScreen() != nullptr && entryPopup() == nullptr; },
+            [&] {
+                return entryPopup() != nullptr &&
+                       world.harness().findByTag(TakeoverInputIDPassPopup::PASSWORD_EDIT_BOX_TAG,
+                                                 entryPopup());
+            }))
+            << world.harness().dumpTree();
         world.runFor(0.2);
     }
     void typeAndExecute(const std::string& id, const std::string& password) {
