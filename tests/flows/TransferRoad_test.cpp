@@ -399,6 +399,8 @@ TEST_P(TransferRoadVariant, EndsAsThePlayerExpects) {
             openEntry(true);
             typeAndExecute(kId, kPassword);
             ASSERT_TRUE(world.harness().waitUntil([&] { return server.heldCount() == 1; }));
+            // While the restore waits for its report, the pending text is kept (in the secure store).
+            EXPECT_EQ(TakeoverUtils::getTransferId(), std::string(kId) + ":" + kPassword);
             server.removeRoute("POST", "/sorelune/transfer_result");
             ASSERT_TRUE(world.restart());
             server.dropHeld();
