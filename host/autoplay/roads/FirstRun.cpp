@@ -6,7 +6,9 @@ namespace autoplay {
 
 namespace {
 
-const std::vector<std::string> kOkButtons = {"Common/sorelune_btn_ok.png", "Common/sorelune_btn_close.png"};
+// A popup's way on: its OK, its close button, else its corner cross (the start-up notice has only that).
+const std::vector<std::string> kOkButtons = {"Common/sorelune_btn_ok.png", "Common/sorelune_btn_close.png",
+                                             "Common/sorelune_btn_x_close.png"};
 
 bool tapStart(Turn& t) {
     return t.tapFirstSprite(
