@@ -13,6 +13,9 @@
 #include "autoplay/Road.h"
 #include "core/StartupWorld.h"
 #include "harness/SystemWorld.h"
+#include "java/JavaHost.h"
+#include "java/MainActivity.h"
+#include "korrin2d/storage/UserDefault.h"
 #include "simulator/Simulator.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +115,32 @@ TEST_F(Player, TheFirstRunGoesOnInALaterLaunchOnTheSameFolder) {
     EXPECT_NE(text.find("autoplay: popup ImportantNoticePopup"), std::string::npos) << text;
     EXPECT_EQ(text.find("autoplay: popup TermsOfServicePopup"), std::string::npos) << text;
     EXPECT_NE(text.find("\ninstall_state=1\n"), std::string::npos) << text;
+}
+
+TEST_F(Player, TheFirstRunIsPlayedInEachLanguageOfTheList) {
+    // The road finds its buttons by their pictures: the language picked in the Java part's list changes
+    // only the texts it passes.
+    const struct {
+        int pick;
+        const char* changeText;
+    } cases[] = {{0, "English"}, {3, "Français"}, {4, "Deutsch"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.changeText);
+        testing_support::SystemWorld world;
+        javahost::MainActivity::Behaviour behaviour = world.java().activity().behaviour();
+        behaviour.languagePick = c.pick;
+        ASSERT_TRUE(world.boot());
+        world.java().activity().setBehaviour(behaviour);
+        std::ostringstream out;
+        autoplay::Player player("first-run", world, out);
+        ASSERT_EQ(testing_support::playRoad(world, player), autoplay::Player::Status::Passed) << out.str();
+        ASSERT_FALSE(player.popups().empty());
+        EXPECT_EQ(player.popups().front().className, "LangChangePopup");
+        EXPECT_NE(player.popups().front().text.find(c.changeText), std::string::npos)
+            << player.popups().front().text;
+        EXPECT_EQ(world.harness().store()->getIntegerForKey("selected_language", -1), c.pick);
+        EXPECT_EQ(world.harness().store()->getStringForKey("first_name", ""), "Alice");
+    }
 }
 
 TEST_F(Player, AnUnknownRoadIsRefusedListingTheRoads) {
