@@ -150,5 +150,7 @@ std::string roadList();
 
 // --- the roads (one source file each under roads/)
 Road firstRunRoad();
+Road albumRoad();
+Road albumDialogRoad();
 
 }  // namespace autoplay

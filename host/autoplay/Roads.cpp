@@ -11,6 +11,8 @@ namespace {
 const std::vector<std::pair<const char*, RoadFactory>>& table() {
     static const std::vector<std::pair<const char*, RoadFactory>> roads = {
         {"first-run", firstRunRoad},
+        {"album", albumRoad},
+        {"album-dialog", albumDialogRoad},
     };
     return roads;
 }
