@@ -15,7 +15,6 @@
 
 #include "album/AlbumScene.h"
 #include "album/AlbumStillTableView.h"
-#include "album/AlbumStorySelectTableView.h"
 #include "album/AlbumStoryTableView.h"
 #include "autoplay/Host.h"
 #include "autoplay/Road.h"
@@ -80,20 +79,6 @@ Leg tapLeg(const char* expect, const char* screen, const char* picture, const ch
     return leg;
 }
 
-// From the album on either tab: the still tab, then still 1 full screen.
-std::vector<Leg> stillOneLegs() {
-    Leg tab("the album's still tab (AlbumScene)", "");
-    tab.ends = [](Turn& t) { return t.screenClass() == "AlbumScene" && !t.popup() && stillList(t); };
-    tab.on(
-        "AlbumScene",
-        [](Turn& t) {
-            auto* album = dynamic_cast<AlbumScene*>(t.screen());
-            return album && album->stillToggle && t.tap(album->stillToggle);
-        },
-        0.3);
-    return {tab};
-}
-
 }  // namespace
 
 Road albumRoad() {
@@ -132,8 +117,16 @@ Road albumRoad() {
         "AlbumStorySelectScene", [](Turn& t) { return t.back(); }, 0.3);
     road.legs.push_back(back);
 
-    for (const Leg& leg : stillOneLegs())
-        road.legs.push_back(leg);
+    Leg tab("the album's still tab (AlbumScene)", "");
+    tab.ends = [](Turn& t) { return t.screenClass() == "AlbumScene" && !t.popup() && stillList(t); };
+    tab.on(
+        "AlbumScene",
+        [](Turn& t) {
+            auto* album = dynamic_cast<AlbumScene*>(t.screen());
+            return album && album->stillToggle && t.tap(album->stillToggle);
+        },
+        0.3);
+    road.legs.push_back(tab);
 
     Leg still("still 1 full screen (AlbumStillDetailScene)", "AlbumStillDetailScene");
     still.on(
