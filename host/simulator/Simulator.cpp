@@ -22,6 +22,7 @@
 #include "korrin2d/files/TextureCache.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/platform/Exit.h"
+#include "korrin2d/scheduler/Scheduler.h"
 #include "core/HostConfig.h"
 #include "core/AudioManager.h"
 #include "core/LanguageManager.h"
@@ -497,8 +498,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         if (!simulator.step())
             break;
-        if (options.fast)
+        if (options.fast) {
+            // Unthrottled frames would run game time (and the device clock) far ahead while an answer
+            // from another thread is on its way: wait for it a little instead.
+            if (korrin2d::HttpClient::hasPendingWork() ||
+                Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
             continue;
+        }
         next += interval;
         auto now = Clock::now();
         if (next > now)
