@@ -5,6 +5,7 @@
 
 #include "autoplay/Host.h"
 #include "autoplay/Screen.h"
+#include "java/JavaHost.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/scene/EditBox.h"
@@ -26,11 +27,6 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 bool isPopupClass(const std::string& name) {
     return endsWith(name, "Popup") || endsWith(name, "ModalLayer") || endsWith(name, "Dialog");
-}
-
-bool otherThreadsBusy() {
-    return korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
-           korrin2d::HttpClient::hasPendingWork();
 }
 
 }  // namespace
@@ -184,6 +180,14 @@ Node* Player::topPopup() {
         if (isPopupClass(n->getClassName()) && isShown(n))
             top = n;
     return top;
+}
+
+bool Player::otherThreadsBusy() {
+    if (korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
+        korrin2d::HttpClient::hasPendingWork())
+        return true;
+    javahost::JavaHost* java = javahost::JavaHost::getInstance();
+    return java->isInstalled() && java->pendingJavaThreadWork() > 0;
 }
 
 std::vector<std::string> Player::screens() const {

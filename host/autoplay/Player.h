@@ -58,6 +58,9 @@ public:
     // The topmost popup shown on the running scene, or null: a node whose class name ends with "Popup",
     // "ModalLayer" or "Dialog", shown, the last such in depth-first order.
     static korrin2d::Node* topPopup();
+    // Work is pending on other threads (HTTP requests, Java threads, main-thread posts not yet run): a host
+    // that runs frames unthrottled waits a little between frames then, and the stuck clock stands still.
+    static bool otherThreadsBusy();
 
 private:
     void observe(korrin2d::Node* layer, korrin2d::Node* popup);

@@ -22,7 +22,6 @@
 #include "korrin2d/files/TextureCache.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/platform/Exit.h"
-#include "korrin2d/scheduler/Scheduler.h"
 #include "core/HostConfig.h"
 #include "core/AudioManager.h"
 #include "core/LanguageManager.h"
@@ -503,8 +502,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (options.fast) {
             // Unthrottled frames would run game time (and the device clock) far ahead while an answer
             // from another thread is on its way: wait for it a little instead.
-            if (korrin2d::HttpClient::hasPendingWork() ||
-                Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0)
+            if (autoplay::Player::otherThreadsBusy())
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             continue;
         }
