@@ -32,6 +32,7 @@
 #include "Debug/DebugMenu.h"
 #endif
 #include "simulator/Display.h"
+#include "simulator/AlbumDriver.h"
 #include "simulator/StoryDriver.h"
 #include "simulator/SupportDriver.h"
 #include "simulator/Tracer.h"
@@ -182,6 +183,8 @@ bool Simulator::start() {
     if (!fs::is_directory(peerData, ec))
         _out << "simulator: " << peerData
              << " does not exist; the static-file host answers 404 to everything\n";
+    if (!_options.transferDb.empty() && !_peers.transferServer().setDatabaseFile(_options.transferDb))
+        return fail(kFailed, "the transfer server's store " + _options.transferDb + " could not be opened");
     if (!_peers.start(peerData))
         return fail(kFailed, "the local peers could not start");
     // The sample image packs, made by the build beside this program, come from the host's second root.
@@ -251,6 +254,12 @@ bool Simulator::start() {
         if (SupportDriver::accepts(_options.open)) {
         _support.reset(new SupportDriver(_options.open, _out));
         _support->start();
+    } else if (isAlbumOpen(_options.open)) {
+        AlbumOpen open;
+        std::string error;
+        if (!parseAlbumOpen(_options.open, open, error))
+            return fail(kUsage, error);
+        AlbumDriver(open, _out).start();
     } else if (!_options.open.empty()) {
         StoryOpen open;
         std::string error;
