@@ -21,6 +21,8 @@ struct Row {
 const std::vector<Row>& table() {
     static const std::vector<Row> roads = {
         {"first-run", firstRunRoad},
+        {"album", albumRoad},
+        {"album-dialog", albumDialogRoad},
         {"transfer-register", transferRegisterRoad},
         {"transfer-restore", transferRestoreRoad},
     };
