@@ -269,8 +269,9 @@ bool Simulator::start() {
         _story->start();
     }
     if (!_options.autoplay.empty()) {
-        _player.reset(new autoplay::Player(_options.autoplay, *this, _out));
+        _player.reset(new autoplay::Player(_options.autoplay, *this, _playerOut));
         _player->setVerbose(_options.trace);
+        flushPlayerOut();
         if (_player->status() == autoplay::Player::Status::Failed)
             return fail(kUsage, _player->failure());
     }
@@ -322,6 +323,7 @@ bool Simulator::step() {
         _support->afterFrame();
     if (_player) {
         const autoplay::Player::Status played = _player->afterFrame(kFrameTime);
+        flushPlayerOut();
         if (played == autoplay::Player::Status::Failed) {
             // The player has printed why.
             _status = kFailed;
@@ -333,6 +335,17 @@ bool Simulator::step() {
         }
     }
     return !appEnded();
+}
+
+void Simulator::flushPlayerOut() {
+    const std::string text = _playerOut.str();
+    if (text.empty())
+        return;
+    _playerOut.str("");
+    if (_tracer)
+        _tracer->write(text);
+    else
+        _out << text;
 }
 
 bool Simulator::appHasEnded() const {
