@@ -270,8 +270,9 @@ bool Simulator::start() {
         _story->start();
     }
     if (!_options.autoplay.empty()) {
-        _player.reset(new autoplay::Player(_options.autoplay, *this, _out));
+        _player.reset(new autoplay::Player(_options.autoplay, *this, _playerOut));
         _player->setVerbose(_options.trace);
+        flushPlayerOut();
         if (_player->status() == autoplay::Player::Status::Failed)
             return fail(kUsage, _player->failure());
     }
@@ -325,6 +326,7 @@ bool Simulator::step() {
         killNow();
     if (_player) {
         const autoplay::Player::Status played = _player->afterFrame(kFrameTime);
+        flushPlayerOut();
         if (played == autoplay::Player::Status::Failed) {
             // The player has printed why.
             _status = kFailed;
@@ -340,9 +342,25 @@ bool Simulator::step() {
 
 void Simulator::killNow() {
     // Only the line saying so is written out; the store, the files and the threads are left as they are.
-    _out << "simulator: SIGKILL after frame " << _frames << std::endl;
+    const std::string line = "simulator: SIGKILL after frame " + std::to_string(_frames) + "\n";
+    if (_tracer)
+        _tracer->write(line);
+    else
+        _out << line;
+    _out.flush();
     std::raise(SIGKILL);
     std::_Exit(128 + SIGKILL);  // not reached
+}
+
+void Simulator::flushPlayerOut() {
+    const std::string text = _playerOut.str();
+    if (text.empty())
+        return;
+    _playerOut.str("");
+    if (_tracer)
+        _tracer->write(text);
+    else
+        _out << text;
 }
 
 bool Simulator::appHasEnded() const {
