@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "DeviceClock.h"
+#include "autoplay/Road.h"
 #include "simulator/StoryDriver.h"
 
 namespace simulator {
@@ -48,7 +49,7 @@ constexpr long kMinZone = -720, kMaxZone = 840;
 struct OptionRow {
     const char* name;
     const char* value;
-    const char* help;
+    std::string help;
     std::function<bool(Options&, const std::string& name, const std::string& value, std::string& error)>
         apply;
 };
@@ -201,6 +202,19 @@ const std::vector<OptionRow>& optionTable() {
                  return false;
              }
              o.autotap = seconds;
+             return true;
+         }},
+        {"--autoplay", "ROAD",
+         "play ROAD by itself and exit 0 when it ends where it should, 1 with\n"
+         "the screen it was on otherwise (ROAD: " +
+             autoplay::roadList() + ")",
+         [](Options& o, const std::string&, const std::string& v, std::string& e) {
+             autoplay::Road road;
+             if (!autoplay::findRoad(v, road)) {
+                 e = "--autoplay: no road \"" + v + "\" (the roads: " + autoplay::roadList() + ")";
+                 return false;
+             }
+             o.autoplay = v;
              return true;
          }},
         {"--fast", "", "do not wait for the 60 fps frame clock",
@@ -409,7 +423,7 @@ std::string usage() {
         text += "  " + head;
         text += head.size() < kColumn ? std::string(kColumn - head.size(), ' ')
                                       : "\n" + std::string(kColumn + 2, ' ');
-        for (const char* c = row.help; *c; ++c) {
+        for (const char* c = row.help.c_str(); *c; ++c) {
             text += *c;
             if (*c == '\n')
                 text += std::string(kColumn + 2, ' ');

@@ -45,8 +45,9 @@ struct Options {
     bool trace = false;
     bool dumpDefaults = false;
     bool help = false;
-    std::string open;     // "story:CHARA,MODE,EVENT,SCENARIO,STORY[,SCENE]": start the story player there
-    double autotap = -1;  // seconds between taps of the story reader; -1: none
+    std::string open;      // "story:CHARA,MODE,EVENT,SCENARIO,STORY[,SCENE]": start the story player there
+    double autotap = -1;   // seconds between taps of the story reader; -1: none
+    std::string autoplay;  // the road the autoplay player plays (autoplay/Roads.cpp); empty: none
 
     // --- showing the game: an SDL window and PNG snapshots (simulator/Display.h) ---
     bool window = false;

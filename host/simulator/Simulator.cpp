@@ -5,10 +5,13 @@
 #include <atomic>
 #include <csignal>
 #include <chrono>
+#include <deque>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "autoplay/Player.h"
 #include "java/JavaHost.h"
 #include "korrin2d/base/AutoreleasePool.h"
 #include "korrin2d/base/Log.h"
@@ -73,6 +76,21 @@ std::string escapeValue(const std::string& value) {
 }
 
 }  // namespace
+
+// The newest engine log lines, for the autoplay player's failure message; the sink may be called from any
+// thread.
+struct Simulator::LogTail {
+    static constexpr size_t kKept = 200;
+    mutable std::mutex mutex;
+    std::deque<std::string> lines;
+
+    void add(const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+        if (lines.size() > kKept)
+            lines.pop_front();
+    }
+};
 
 void requestStop() {
     s_stopRequested.store(true);
@@ -145,7 +163,10 @@ bool Simulator::start() {
         _tracer.reset(new Tracer(_out));
     std::ostream* err = &_err;
     std::function<void(const std::string&)> observe = _tracer ? _tracer->logObserver() : nullptr;
-    korrin2d::setLogSink([err, observe](const std::string& line) {
+    _logTail = std::make_shared<LogTail>();
+    std::shared_ptr<LogTail> tail = _logTail;
+    korrin2d::setLogSink([err, observe, tail](const std::string& line) {
+        tail->add(line);
         *err << line << "\n" << std::flush;
         if (observe)
             observe(line);
@@ -239,9 +260,36 @@ bool Simulator::start() {
         _story.reset(new StoryDriver(open, _options.autotap, _out));
         _story->start();
     }
+    if (!_options.autoplay.empty()) {
+        _player.reset(new autoplay::Player(_options.autoplay, *this, _out));
+        _player->setVerbose(_options.trace);
+        if (_player->status() == autoplay::Player::Status::Failed)
+            return fail(kUsage, _player->failure());
+    }
     if (_tracer)
         _tracer->poll();
     return true;
+}
+
+javahost::JavaHost& Simulator::java() {
+    return *javahost::JavaHost::getInstance();
+}
+
+void Simulator::background(int64_t seconds) {
+    if (_tracer)
+        _tracer->line("lifecycle", "background");
+    javahost::JavaHost::getInstance()->pause();
+    _clock.jump(seconds);
+    if (_tracer)
+        _tracer->line("lifecycle", "foreground after " + std::to_string(seconds) + " s");
+    javahost::JavaHost::getInstance()->resume();
+}
+
+std::vector<std::string> Simulator::logLines() const {
+    if (!_logTail)
+        return {};
+    std::lock_guard<std::mutex> lock(_logTail->mutex);
+    return std::vector<std::string>(_logTail->lines.begin(), _logTail->lines.end());
 }
 
 bool Simulator::step() {
@@ -266,6 +314,26 @@ bool Simulator::step() {
         _support->afterFrame();
     if (_options.killAt > 0 && _frames == _options.killAt)
         killNow();
+    if (_player) {
+        const autoplay::Player::Status played = _player->afterFrame(kFrameTime);
+        if (played == autoplay::Player::Status::Failed) {
+            // The player has printed why.
+            _status = kFailed;
+            return false;
+        }
+        if (played == autoplay::Player::Status::Passed)
+            return false;
+        // A road may end by ending the app (an exit button): the player looks at that frame once more.
+        if (appEnded() && _player->afterFrame(0) == autoplay::Player::Status::Passed)
+            return false;
+        if (appEnded()) {
+            _err << "autoplay: road " << _player->roadName() << " failed: the app ended on screen "
+                 << (_player->screens().empty() ? "(none)" : _player->screens().back()) << "; expected "
+                 << "the road to go on\n";
+            _status = kFailed;
+            return false;
+        }
+    }
     return !appEnded();
 }
 
@@ -340,17 +408,9 @@ void Simulator::presetStore() {
 }
 
 void Simulator::runBackgrounds() {
-    for (const BackgroundSpell& spell : _options.backgrounds) {
-        if (spell.frame != _frames)
-            continue;
-        if (_tracer)
-            _tracer->line("lifecycle", "background");
-        javahost::JavaHost::getInstance()->pause();
-        _clock.jump(spell.seconds);
-        if (_tracer)
-            _tracer->line("lifecycle", "foreground after " + std::to_string(spell.seconds) + " s");
-        javahost::JavaHost::getInstance()->resume();
-    }
+    for (const BackgroundSpell& spell : _options.backgrounds)
+        if (spell.frame == _frames)
+            background(spell.seconds);
 }
 
 void Simulator::dumpDefaults() {
@@ -364,6 +424,11 @@ int Simulator::finish() {
         return _status;
     }
     _finished = true;
+    if (_player && _player->status() == autoplay::Player::Status::Running && _status == kOk) {
+        _out << "autoplay: road " << _player->roadName() << " stopped before it ended, on screen "
+             << (_player->screens().empty() ? "(none)" : _player->screens().back()) << "\n";
+        _status = kFailed;
+    }
     if (_options.dumpDefaults && _status != kUsage)
         dumpDefaults();
     if (_display) {
@@ -389,6 +454,7 @@ int Simulator::finish() {
         AudioManager::destroyInstance();
     }
     _app.reset();
+    _player.reset();
     // The system's singletons and process flags: a second run in this process starts afresh.
     korrin2d::ProcessState::reset();
     javahost::JavaHost::getInstance()->uninstall();

@@ -12,12 +12,20 @@
 #include <vector>
 
 #include "DeviceClock.h"
+#include "autoplay/Host.h"
 #include "HostSettings.h"
 #include "peers/LocalPeers.h"
 #include "simulator/Options.h"
 
 namespace korrin2d {
 class Application;
+}
+namespace autoplay {
+class Player;
+}
+
+namespace javahost {
+class JavaHost;
 }
 
 namespace simulator {
@@ -33,10 +41,10 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-class Simulator {
+class Simulator : public autoplay::Host {
 public:
     Simulator(Options options, std::ostream& out, std::ostream& err);
-    ~Simulator();
+    ~Simulator() override;
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
@@ -51,9 +59,16 @@ public:
     long frames() const { return _frames; }
     const host::HostSettings& settings() const { return _settings; }
     // The writable folder in use (ends with "/"), once start() chose it.
-    const std::string& writablePath() const { return _writablePath; }
-    peers::LocalPeers& peers() { return _peers; }
-    host::DeviceClock& clock() { return _clock; }
+    std::string writablePath() const override { return _writablePath; }
+    peers::LocalPeers& peers() override { return _peers; }
+    host::DeviceClock& clock() override { return _clock; }
+    // --- what the autoplay player needs besides
+    javahost::JavaHost& java() override;
+    void background(int64_t seconds) override;
+    // The last engine log lines (the sink keeps the newest few hundred).
+    std::vector<std::string> logLines() const override;
+    // The autoplay player of --autoplay, or null.
+    const autoplay::Player* player() const { return _player.get(); }
 
 private:
     bool fail(int status, const std::string& message);
@@ -78,6 +93,9 @@ private:
     std::unique_ptr<StoryDriver> _story;
     std::unique_ptr<SupportDriver> _support;
     std::unique_ptr<Display> _display;  // window and snapshots, when asked for
+    std::unique_ptr<autoplay::Player> _player;
+    struct LogTail;
+    std::shared_ptr<LogTail> _logTail;
     std::unique_ptr<korrin2d::Application> _app;
     std::string _resourceRoot;
     std::string _writablePath;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "autoplay/Screen.h"
 #include "core/AudioManager.h"
 #include "core/LanguageManager.h"
 #include "korrin2d/base/AutoreleasePool.h"
@@ -361,132 +362,46 @@ void Harness::foreground() {
 // ----------------------------------------------------------------------------------------------
 
 Scene* Harness::runningScene() const {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (auto* transition = dynamic_cast<TransitionScene*>(scene))
-        return transition->getInScene();
-    return scene;
+    return autoplay::runningScene();
 }
-
-namespace {
-void collect(Node* node, std::vector<Node*>& out) {
-    out.push_back(node);
-    for (Node* child : node->getChildren())
-        collect(child, out);
-}
-}  // namespace
 
 std::vector<Node*> Harness::nodes(Node* root) const {
-    std::vector<Node*> out;
-    if (!root)
-        root = runningScene();
-    if (root)
-        collect(root, out);
-    return out;
+    return autoplay::nodes(root);
 }
 
 Node* Harness::findByTag(int tag, Node* root) const {
-    for (Node* n : nodes(root))
-        if (n->getTag() == tag)
-            return n;
-    return nullptr;
+    return autoplay::findByTag(tag, root);
 }
 
 Node* Harness::findByClassName(const std::string& className, Node* root) const {
-    for (Node* n : nodes(root))
-        if (className == n->getClassName())
-            return n;
-    return nullptr;
+    return autoplay::findByClassName(className, root);
 }
 
 Label* Harness::findLabel(const std::string& text, Node* root) const {
-    for (Node* n : nodes(root))
-        if (auto* label = dynamic_cast<Label*>(n))
-            if (label->getString() == text)
-                return label;
-    return nullptr;
+    return autoplay::findLabel(text, root);
 }
 
 Label* Harness::findLabelContaining(const std::string& text, Node* root) const {
-    for (Node* n : nodes(root))
-        if (auto* label = dynamic_cast<Label*>(n))
-            if (label->getString().find(text) != std::string::npos)
-                return label;
-    return nullptr;
+    return autoplay::findLabelContaining(text, root);
 }
-
-namespace {
-bool sameFile(const std::string& have, const std::string& want) {
-    if (have.empty() || want.empty())
-        return false;
-    if (have == want)
-        return true;
-    return have.size() > want.size() && have.compare(have.size() - want.size(), want.size(), want) == 0 &&
-           have[have.size() - want.size() - 1] == '/';
-}
-
-const std::string* pictureOf(Node* node) {
-    if (auto* sprite = dynamic_cast<Sprite*>(node))
-        return &sprite->getFileName();
-    if (auto* nine = dynamic_cast<Scale9Sprite*>(node))
-        return &nine->getFileName();
-    return nullptr;
-}
-}  // namespace
 
 Node* Harness::findSprite(const std::string& fileName, Node* root) const {
-    for (Node* n : nodes(root)) {
-        if (const std::string* picture = pictureOf(n))
-            if (sameFile(*picture, fileName))
-                return n;
-        if (auto* item = dynamic_cast<MenuItemSprite*>(n))
-            if (const std::string* picture = pictureOf(item->getNormalImage()))
-                if (sameFile(*picture, fileName))
-                    return item;
-    }
-    return nullptr;
+    return autoplay::findSprite(fileName, root);
 }
-
-namespace {
-void dump(Node* node, int depth, std::ostringstream& out) {
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << node->getClassName()
-        << " tag=" << node->getTag() << " z=" << node->getLocalZOrder() << " pos=(" << node->getPositionX()
-        << "," << node->getPositionY() << ") size=(" << node->getContentSize().width << "x"
-        << node->getContentSize().height << ")";
-    if (!node->isVisible())
-        out << " hidden";
-    if (auto* label = dynamic_cast<Label*>(node))
-        out << " text=\"" << label->getString() << "\"";
-    if (const std::string* picture = pictureOf(node))
-        if (!picture->empty())
-            out << " picture=" << *picture;
-    out << "\n";
-    for (Node* child : node->getChildren())
-        dump(child, depth + 1, out);
-}
-}  // namespace
 
 std::string Harness::dumpTree(Node* root) const {
-    if (!root)
-        root = runningScene();
-    std::ostringstream out;
-    if (root)
-        dump(root, 0, out);
-    else
-        out << "(no running scene)\n";
-    return out.str();
+    return autoplay::dumpTree(root);
 }
 
 // --- input
 // --------------------------------------------------------------------------------------------------
 
 Vec2 Harness::centreOf(Node* node) const {
-    const Size& size = node->getContentSize();
-    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    return autoplay::centreOf(node);
 }
 
 Vec2 Harness::toScreen(const Vec2& design) const {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    return view ? view->designToScreen(design) : design;
+    return autoplay::toScreen(design);
 }
 
 bool Harness::tap(Node* node) {
@@ -504,32 +419,26 @@ void Harness::tapAt(const Vec2& design) {
 }
 
 namespace {
-template <class F>
-void throughView(const Harness& h, const Vec2& design, F f) {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view) {
+void throughView(bool delivered) {
+    if (!delivered)
         ADD_FAILURE() << "Harness: no view (boot first)";
-        return;
-    }
-    Vec2 pixels = h.toScreen(design);
-    f(view, pixels);
 }
 }  // namespace
 
 void Harness::touchBegan(const Vec2& design, int id) {
-    throughView(*this, design, [id](GLView* v, Vec2 p) { v->handleTouchBegan(p.x, p.y, id); });
+    throughView(autoplay::touchBegan(design, id));
 }
 
 void Harness::touchMoved(const Vec2& design, int id) {
-    throughView(*this, design, [id](GLView* v, Vec2 p) { v->handleTouchMoved(p.x, p.y, id); });
+    throughView(autoplay::touchMoved(design, id));
 }
 
 void Harness::touchEnded(const Vec2& design, int id) {
-    throughView(*this, design, [id](GLView* v, Vec2 p) { v->handleTouchEnded(p.x, p.y, id); });
+    throughView(autoplay::touchEnded(design, id));
 }
 
 void Harness::touchCancelled(const Vec2& design, int id) {
-    throughView(*this, design, [id](GLView* v, Vec2 p) { v->handleTouchCancelled(p.x, p.y, id); });
+    throughView(autoplay::touchCancelled(design, id));
 }
 
 void Harness::drag(const Vec2& from, const Vec2& to, int moves) {
@@ -544,13 +453,11 @@ void Harness::drag(const Vec2& from, const Vec2& to, int moves) {
 }
 
 void Harness::pressKey(EventKeyboard::KeyCode code) {
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    dispatcher->dispatchKey(code, true);
-    dispatcher->dispatchKey(code, false);
+    autoplay::pressKey(code);
 }
 
 void Harness::pressBack() {
-    pressKey(EventKeyboard::KeyCode::KEY_BACK);
+    autoplay::pressBack();
 }
 
 // --- the store
@@ -596,13 +503,7 @@ void Harness::show(korrin2d::Scene* scene) {
 }
 
 korrin2d::Node* Harness::screen(const std::string& className) const {
-    korrin2d::Scene* scene = korrin2d::Director::getInstance()->getRunningScene();
-    if (!scene || dynamic_cast<korrin2d::TransitionScene*>(scene))
-        return nullptr;
-    for (korrin2d::Node* child : scene->getChildren())
-        if (className == child->getClassName())
-            return child;
-    return nullptr;
+    return autoplay::screen(className);
 }
 
 bool Harness::waitForScreen(const std::string& className, double seconds) {
@@ -610,10 +511,7 @@ bool Harness::waitForScreen(const std::string& className, double seconds) {
 }
 
 std::string Harness::runningScreen() const {
-    korrin2d::Scene* scene = korrin2d::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty())
-        return "";
-    return scene->getChildren().at(0)->getClassName();
+    return autoplay::runningScreen();
 }
 
 }  // namespace testing_support

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "java/JavaHost.h"
 #include "java/JavaNatives.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/files/FileUtils.h"
+#include "korrin2d/network/HttpClient.h"
 #include "korrin2d/scheduler/Scheduler.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "core/HostConfig.h"
@@ -134,6 +137,26 @@ void SystemWorld::presetFloat(const std::string& key, float value) {
 void SystemWorld::presetString(const std::string& key, const std::string& value) {
     _harness->store()->setStringForKey(key, value);
     _harness->store()->flush();
+}
+
+autoplay::Player::Status playRoad(SystemWorld& world, autoplay::Player& player, double maxWallSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto limit = Clock::now() + std::chrono::duration<double>(maxWallSeconds);
+    while (player.status() == autoplay::Player::Status::Running) {
+        if (Clock::now() > limit) {
+            ADD_FAILURE() << "playRoad: the road " << player.roadName() << " still runs after "
+                          << maxWallSeconds << " s of wall time";
+            break;
+        }
+        const bool busy =
+            korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
+            korrin2d::HttpClient::hasPendingWork();
+        world.step();
+        player.afterFrame(kFrame);
+        if (busy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return player.status();
 }
 
 }  // namespace testing_support

@@ -23,6 +23,8 @@
 #include <string>
 
 #include "DeviceClock.h"
+#include "autoplay/Host.h"
+#include "autoplay/Player.h"
 #include "HostSettings.h"
 #include "harness/Harness.h"
 #include "peers/LocalPeers.h"
@@ -44,10 +46,10 @@ struct SystemWorldOptions {
     std::string settings;
 };
 
-class SystemWorld {
+class SystemWorld : public autoplay::Host {
 public:
     explicit SystemWorld(SystemWorldOptions options = SystemWorldOptions());
-    ~SystemWorld();
+    ~SystemWorld() override;
     SystemWorld(const SystemWorld&) = delete;
     SystemWorld& operator=(const SystemWorld&) = delete;
 
@@ -66,9 +68,9 @@ public:
     }
     // The activity goes to the background, the clocks move on by `seconds`, and it comes back, through
     // the calls the Java part makes.
-    void background(int64_t seconds);
+    void background(int64_t seconds) override;
     // The device clock (the time-service peer reads it too).
-    host::DeviceClock& clock() { return _clock; }
+    host::DeviceClock& clock() override { return _clock; }
     bool setClock(const std::string& localTime);
 
     // --- the store before (or after) the boot
@@ -78,9 +80,11 @@ public:
     void presetString(const std::string& key, const std::string& value);
 
     Harness& harness() { return *_harness; }
-    peers::LocalPeers& peers() { return _peers; }
+    peers::LocalPeers& peers() override { return _peers; }
     const host::HostSettings& settings() const { return _settings; }
-    javahost::JavaHost& java();
+    javahost::JavaHost& java() override;
+    std::string writablePath() const override { return _harness->writablePath(); }
+    std::vector<std::string> logLines() const override { return _harness->log().lines(); }
     LogCapture& log() { return _harness->log(); }
 
 private:
@@ -95,5 +99,10 @@ private:
     int _device = 1;
     bool _peersUp = false;
 };
+
+// Plays the player's road on the booted world: frames (each followed by the player's afterFrame) until the
+// road passes or fails, sleeping ~1 ms between frames while work is pending on other threads. A road still
+// running after `maxWallSeconds` of wall time fails the test. Returns the player's status.
+autoplay::Player::Status playRoad(SystemWorld& world, autoplay::Player& player, double maxWallSeconds = 60);
 
 }  // namespace testing_support

@@ -1,0 +1,328 @@
+#include "autoplay/Player.h"
+
+#include <sstream>
+#include <utility>
+
+#include "autoplay/Host.h"
+#include "autoplay/Screen.h"
+#include "korrin2d/director/Director.h"
+#include "korrin2d/network/HttpClient.h"
+#include "korrin2d/scene/EditBox.h"
+#include "korrin2d/scene/Label.h"
+#include "korrin2d/scene/Node.h"
+#include "korrin2d/scheduler/Scheduler.h"
+
+using korrin2d::Node;
+
+namespace autoplay {
+
+namespace {
+
+constexpr size_t kLogLinesInFailure = 20;
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool isPopupClass(const std::string& name) {
+    return endsWith(name, "Popup") || endsWith(name, "ModalLayer") || endsWith(name, "Dialog");
+}
+
+bool otherThreadsBusy() {
+    return korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
+           korrin2d::HttpClient::hasPendingWork();
+}
+
+}  // namespace
+
+// --- Turn
+// ---------------------------------------------------------------------------------------------------
+
+Turn::Turn(Host& host, Node* screen, Node* popup, double timeOnScreen, std::map<std::string, int>& counters)
+    : _host(host), _screen(screen), _popup(popup), _timeOnScreen(timeOnScreen), _counters(counters) {}
+
+std::string Turn::screenClass() const {
+    return _screen ? _screen->getClassName() : "";
+}
+
+std::string Turn::popupClass() const {
+    return _popup ? _popup->getClassName() : "";
+}
+
+std::string Turn::popupText() const {
+    return textOf(_popup);
+}
+
+Node* Turn::front() const {
+    return _popup ? _popup : _screen;
+}
+
+namespace {
+// The first node of `found` shown on screen.
+template <class Pred>
+Node* firstShown(Node* root, Pred pred) {
+    if (!root)
+        return nullptr;
+    for (Node* n : nodes(root))
+        if (pred(n) && isShown(n))
+            return n;
+    return nullptr;
+}
+}  // namespace
+
+Node* Turn::sprite(const std::string& picture, Node* root) const {
+    Node* from = root ? root : front();
+    if (!from)
+        return nullptr;
+    // The menu item when the picture is a button's normal image.
+    for (Node* n : nodes(from)) {
+        Node* found = findSprite(picture, n);
+        if (found == n && isShown(n))
+            return n;
+    }
+    return nullptr;
+}
+
+Node* Turn::label(const std::string& text, Node* root) const {
+    return firstShown(root ? root : front(), [&](Node* n) {
+        auto* l = dynamic_cast<korrin2d::Label*>(n);
+        return l && l->getString() == text;
+    });
+}
+
+Node* Turn::labelContaining(const std::string& text, Node* root) const {
+    return firstShown(root ? root : front(), [&](Node* n) {
+        auto* l = dynamic_cast<korrin2d::Label*>(n);
+        return l && l->getString().find(text) != std::string::npos;
+    });
+}
+
+Node* Turn::byClass(const std::string& className, Node* root) const {
+    return firstShown(root ? root : front(), [&](Node* n) { return className == n->getClassName(); });
+}
+
+Node* Turn::byTag(int tag, Node* root) const {
+    return firstShown(root ? root : front(), [&](Node* n) { return n->getTag() == tag; });
+}
+
+bool Turn::tap(Node* node) {
+    if (!node)
+        return false;
+    // Said before the tap: the tap may close what holds the node.
+    std::string what = pictureOf(node);
+    if (auto* l = dynamic_cast<korrin2d::Label*>(node))
+        what = "\"" + l->getString() + "\"";
+    if (what.empty())
+        what = node->getClassName();
+    if (!autoplay::tap(node))
+        return false;
+    note("tap " + what);
+    return true;
+}
+
+bool Turn::tapSprite(const std::string& picture, Node* root) {
+    return tap(sprite(picture, root));
+}
+
+bool Turn::tapLabel(const std::string& text, Node* root) {
+    return tap(label(text, root));
+}
+
+bool Turn::tapFirstSprite(const std::vector<std::string>& pictures, Node* root) {
+    for (const std::string& picture : pictures)
+        if (tapSprite(picture, root))
+            return true;
+    return false;
+}
+
+bool Turn::tapCentre() {
+    korrin2d::Director* director = korrin2d::Director::getInstance();
+    const korrin2d::Size size = director->getVisibleSize();
+    const korrin2d::Vec2 origin = director->getVisibleOrigin();
+    if (!tapAt(korrin2d::Vec2(origin.x + size.width / 2, origin.y + size.height / 2)))
+        return false;
+    note("tap the middle of the screen");
+    return true;
+}
+
+bool Turn::type(const std::string& text, Node* box) {
+    if (!box)
+        box = firstShown(front(), [](Node* n) { return dynamic_cast<korrin2d::EditBox*>(n) != nullptr; });
+    auto* edit = dynamic_cast<korrin2d::EditBox*>(box);
+    if (!edit)
+        return false;
+    edit->simulateInput(text);
+    note("type \"" + text + "\"");
+    return true;
+}
+
+bool Turn::back() {
+    pressBack();
+    note("back key");
+    return true;
+}
+
+// --- Player
+// -------------------------------------------------------------------------------------------------
+
+Player::Player(const std::string& roadName, Host& host, std::ostream& out) : _host(host), _out(out) {
+    if (!findRoad(roadName, _road)) {
+        _road.name = roadName;
+        _status = Status::Failed;
+        _failure = "autoplay: no road \"" + roadName + "\" (the roads: " + roadList() + ")";
+        _out << _failure << "\n";
+    }
+}
+
+Player::Player(Road road, Host& host, std::ostream& out) : _road(std::move(road)), _host(host), _out(out) {}
+
+Node* Player::topPopup() {
+    Node* top = nullptr;
+    for (Node* n : nodes())
+        if (isPopupClass(n->getClassName()) && isShown(n))
+            top = n;
+    return top;
+}
+
+std::vector<std::string> Player::screens() const {
+    std::vector<std::string> out;
+    for (const Passed& p : _passed)
+        if (!p.popup)
+            out.push_back(p.className);
+    return out;
+}
+
+std::vector<Passed> Player::popups() const {
+    std::vector<Passed> out;
+    for (const Passed& p : _passed)
+        if (p.popup)
+            out.push_back(p);
+    return out;
+}
+
+void Player::observe(Node* layer, Node* popup) {
+    if (layer && _screen != layer->getClassName()) {
+        _screen = layer->getClassName();
+        _passed.push_back(Passed{_screen, false, ""});
+        _out << "autoplay: screen " << _screen << "\n";
+        _sinceChange = _stuck = 0;
+    }
+    const std::string popupClass = popup ? popup->getClassName() : "";
+    if (!popup) {
+        if (_popupShown)
+            _sinceChange = _stuck = 0;
+        _popupShown = false;
+        _popup.clear();
+        return;
+    }
+    const std::string text = textOf(popup);
+    if (!_popupShown || popupClass != _popup) {
+        _popupShown = true;
+        _popup = popupClass;
+        _popupText = text;
+        _passed.push_back(Passed{popupClass, true, text});
+        _out << "autoplay: popup " << popupClass << (text.empty() ? "" : " \"" + text + "\"") << "\n";
+        _sinceChange = _stuck = 0;
+        return;
+    }
+    // The same popup still shows: its texts may be filled in after it appeared.
+    if (text != _popupText) {
+        _popupText = text;
+        for (auto it = _passed.rbegin(); it != _passed.rend(); ++it)
+            if (it->popup) {
+                it->text = text;
+                break;
+            }
+    }
+}
+
+bool Player::legEnded(Turn& turn) const {
+    const Leg& leg = _road.legs[_leg];
+    if (leg.ends)
+        return leg.ends(turn);
+    return !leg.endScreen.empty() && turn.screenClass() == leg.endScreen && !turn.popup();
+}
+
+void Player::fail(const std::string& why, const std::string& screenClass, const std::string& popupClass,
+                  Node* popup) {
+    _status = Status::Failed;
+    std::ostringstream text;
+    text << "autoplay: road " << _road.name << " failed: " << why << " on screen "
+         << (screenClass.empty() ? "(none)" : screenClass);
+    if (!popupClass.empty())
+        text << " with popup " << popupClass << (_popupText.empty() ? "" : " \"" + _popupText + "\"");
+    if (_leg < _road.legs.size())
+        text << "; expected " << _road.legs[_leg].expect;
+    if (Node* front = popup ? popup : runningLayer())
+        text << "\nwhat it showed:\n" << dumpTree(front);
+    text << "\nlast log lines:\n";
+    std::vector<std::string> lines = _host.logLines();
+    size_t from = lines.size() > kLogLinesInFailure ? lines.size() - kLogLinesInFailure : 0;
+    for (size_t i = from; i < lines.size(); ++i)
+        text << "  " << lines[i] << "\n";
+    _failure = text.str();
+    _out << _failure;
+}
+
+Player::Status Player::afterFrame(float dt) {
+    if (_status != Status::Running)
+        return _status;
+    _gameTime += dt;
+    _sinceChange += dt;
+    _sinceAction += dt;
+    if (!otherThreadsBusy())
+        _stuck += dt;
+
+    Node* layer = runningLayer();
+    Node* popup = layer ? topPopup() : nullptr;
+    observe(layer, popup);
+    Turn turn(_host, layer, popup, _sinceChange, _counters);
+
+    for (;;) {
+        if (_leg >= _road.legs.size())
+            break;
+        if (!_legBegun) {
+            _legBegun = true;
+            if (_road.legs[_leg].begin)
+                _road.legs[_leg].begin(turn);
+        }
+        if (!layer || !legEnded(turn))
+            break;
+        _out << "autoplay: reached " << _road.legs[_leg].expect << "\n";
+        ++_leg;
+        _legBegun = false;
+    }
+    if (_leg >= _road.legs.size()) {
+        _status = Status::Passed;
+        _out << "autoplay: road " << _road.name << " passed after " << _gameTime << " s of game time\n";
+        return _status;
+    }
+    if (_stuck >= _road.stuckAfter) {
+        std::ostringstream why;
+        why << "stuck " << _road.stuckAfter << " s";
+        fail(why.str(), layer ? layer->getClassName() : _screen, popup ? popup->getClassName() : "", popup);
+        return _status;
+    }
+    if (!layer || _sinceAction < _road.pace)
+        return _status;
+    const std::string screenClass = layer->getClassName();
+    const std::string popupClass = popup ? popup->getClassName() : "";
+    for (const Rule& rule : _road.legs[_leg].rules) {
+        if (rule.screen != kAnyScreen && rule.screen != screenClass)
+            continue;
+        if (rule.popup == kAnyPopup ? !popup : rule.popup != popupClass)
+            continue;
+        if (_sinceChange < rule.after || !rule.act)
+            continue;
+        if (rule.act(turn)) {
+            _sinceAction = 0;
+            if (_verbose && !turn.did().empty())
+                _out << "autoplay: " << screenClass << (popupClass.empty() ? "" : " / " + popupClass) << ": "
+                     << turn.did() << "\n";
+            break;
+        }
+    }
+    return _status;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,48 @@
+// first-run: a fresh store → splash → language choice → start page and consent → opening with the image
+// packs → name entry → the common prologue → how-to → home.
+#include "autoplay/Road.h"
+
+namespace autoplay {
+
+namespace {
+
+const std::vector<std::string> kOkButtons = {"Common/sorelune_btn_ok.png", "Common/sorelune_btn_close.png"};
+
+bool tapStart(Turn& t) {
+    return t.tapFirstSprite(
+        {"Common/sorelune_btn_gamestart_privacy.png", "Start/sorelune_btn_gamestart.png"});
+}
+
+bool consent(Turn& t) {
+    return t.tapSprite("Common/sorelune_btn_gamestart_submit.png");
+}
+
+bool enterName(Turn& t) {
+    if (t.once("type the name") && t.type("Alice"))
+        return true;
+    return t.tapSprite("Intro/sorelune_btn_start.png");
+}
+
+bool okPopup(Turn& t) {
+    return t.tapFirstSprite(kOkButtons);
+}
+
+}  // namespace
+
+Road firstRunRoad() {
+    Leg leg("home (TitleScene)", "TitleScene");
+    leg.on("StartPageScene", tapStart, 0.5);
+    leg.on(kAnyScreen, "TermsOfServicePopup", consent, 0.5);
+    leg.on("IntroScene", enterName, 0.5);
+    leg.on("StoryScene", [](Turn& t) { return t.tapCentre(); });
+    leg.on(
+        "HowtoScene", [](Turn& t) { return t.tapSprite("Common/sorelune_btn_to_top.png"); }, 0.5);
+    leg.on(kAnyScreen, kAnyPopup, okPopup, 0.3);
+
+    Road road;
+    road.name = "first-run";
+    road.legs.push_back(leg);
+    return road;
+}
+
+}  // namespace autoplay
