@@ -150,5 +150,8 @@ std::string roadList();
 
 // --- the roads (one source file each under roads/)
 Road firstRunRoad();
+Road dailyRoad();
+Road videoRoad();
+Road offlineRoad();
 
 }  // namespace autoplay

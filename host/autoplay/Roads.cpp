@@ -11,6 +11,9 @@ namespace {
 const std::vector<std::pair<const char*, RoadFactory>>& table() {
     static const std::vector<std::pair<const char*, RoadFactory>> roads = {
         {"first-run", firstRunRoad},
+        {"daily", dailyRoad},
+        {"video", videoRoad},
+        {"offline", offlineRoad},
     };
     return roads;
 }

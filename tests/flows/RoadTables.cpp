@@ -1,6 +1,8 @@
 #include "RoadTables.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <ctime>
 #include <regex>
 #include <sstream>
@@ -79,6 +81,11 @@ std::string storeAsTable() {
 }
 
 std::string compareWithRoadTable(const std::string& road) {
+    // SORELUNE_WRITE_ROAD_TABLES=DIR writes the store as DIR/<road>.txt (rules then go in by hand).
+    if (const char* dir = std::getenv("SORELUNE_WRITE_ROAD_TABLES")) {
+        std::ofstream(std::string(dir) + "/" + road + ".txt", std::ios::binary) << storeAsTable();
+        return "";
+    }
     StoreTable table;
     std::string error;
     if (!loadRoadTable(road, table, &error))

@@ -18,7 +18,8 @@ namespace roads {
 bool loadRoadTable(const std::string& road, testing_support::StoreTable& table, std::string* error);
 
 // The running process's store against the road's table: "" when equal, else the differences followed by the
-// whole store in table form (to read, or to start a new table from).
+// whole store in table form (to read, or to start a new table from). With SORELUNE_WRITE_ROAD_TABLES=DIR in
+// the environment it writes the store as DIR/<road>.txt instead and returns "".
 std::string compareWithRoadTable(const std::string& road);
 
 // The open store in the table's line form.
