@@ -26,6 +26,10 @@ const char* const kConnectionFailed =
     "will "
     "now close.";
 
+// The next launch: the language is kept, so no choice; the first run goes on from the start page.
+const std::vector<std::string> kNextLaunch = {"SplashScene", "StartPageScene", "OpeningScene", "IntroScene",
+                                              "StoryScene",  "HowtoScene",     "TitleScene"};
+
 }  // namespace
 
 TEST(OfflineRoad, TheFailuresInTurnEndTheFirstLaunchAndTheNextOneGoesOnToHome) {
@@ -34,11 +38,18 @@ TEST(OfflineRoad, TheFailuresInTurnEndTheFirstLaunchAndTheNextOneGoesOnToHome) {
     RoadRun first(world, "offline");
     ASSERT_TRUE(first.play()) << first.output();
 
-    // The time fell back to the device clock and nothing was shown for it.
+    // The time fell back to the device clock and nothing was shown for it: the only popups before the
+    // configuration error are the language choice's.
     EXPECT_TRUE(world.log().contains("NtpManager::callback using the device time"));
+    std::vector<std::string> classes;
+    for (const autoplay::Passed& p : first.player.popups())
+        classes.push_back(p.className);
+    EXPECT_EQ(classes, (std::vector<std::string>{"LangChangePopup", "LangChangeFinishPopup",
+                                                 "AppConfigErrorPopup", "TakeoverPopup"}));
     EXPECT_EQ(roads::popupLines(first.player, "AppConfigErrorPopup"),
               (std::vector<std::string>{kConfigError, kConnectionFailed}));
-    EXPECT_EQ(roads::screensFrom(first.player, "").back(), "StartPageScene");
+    EXPECT_EQ(first.player.screens(),
+              (std::vector<std::string>{"SplashScene", "LangSelectScene", "StartPageScene"}));
     EXPECT_EQ(world.harness().endCalls(), 1);
     // The retry fetched the configuration; the start buttons never came, so no consent was asked.
     EXPECT_EQ(world.peers()
@@ -52,7 +63,7 @@ TEST(OfflineRoad, TheFailuresInTurnEndTheFirstLaunchAndTheNextOneGoesOnToHome) {
     ASSERT_TRUE(world.restart());
     RoadRun next(world, "offline");
     ASSERT_TRUE(next.play()) << next.output();
-    EXPECT_EQ(next.player.screens().back(), "TitleScene");
+    EXPECT_EQ(next.player.screens(), kNextLaunch);
     EXPECT_EQ(roads::popupLines(next.player, "AppConfigErrorPopup"), std::vector<std::string>{});
     EXPECT_EQ(world.harness().endCalls(), 1);
     EXPECT_EQ(roads::compareWithRoadTable("offline"), "");
@@ -72,7 +83,7 @@ TEST(OfflineRoad, ARestartAtTheConfigurationErrorGoesOnOnceTheHostAnswers) {
     ASSERT_TRUE(world.restart());
     RoadRun next(world, "offline");
     ASSERT_TRUE(next.play()) << next.output();
-    EXPECT_EQ(next.player.screens().back(), "TitleScene");
+    EXPECT_EQ(next.player.screens(), kNextLaunch);
     EXPECT_EQ(world.harness().endCalls(), 0);
     EXPECT_EQ(roads::compareWithRoadTable("offline"), "");
 }
