@@ -98,3 +98,22 @@ TEST(DailyRoad, ARestartInsideTheStoryPaysItOnceAndTheRoadGoesOn) {
     // The same store as without the restart, and what a later launch's start page adds.
     expectResetDone(daily, "daily-restarted");
 }
+
+TEST(DailyRoad, TheResetFollowsTheDevicesMidnightAndTheLoginDaysJapans) {
+    // UTC+10: the device's midnight comes an hour before Japan's.
+    testing_support::SystemWorldOptions options;
+    options.zoneMinutes = 600;
+    SystemWorld world(options);
+    ASSERT_TRUE(world.boot());
+    playFirstDay(world);
+
+    RoadRun daily(world, "daily");
+    ASSERT_TRUE(daily.play()) << daily.output();
+    EXPECT_EQ(world.log().count("RecoveryHeartNtpResult: isPassedDays = 1"), 1u);
+    EXPECT_EQ(roads::popupLines(daily.player, "PopupModalLayer"), std::vector<std::string>{kRefilled});
+    EXPECT_EQ(store()->getIntegerForKey("heart_stock_num", -1), 5);
+    EXPECT_EQ(store()->getIntegerForKey("movie_play_count", -1), 0);
+    // Still the same day in Japan: no login day waits, none was counted.
+    EXPECT_EQ(store()->getIntegerForKey("temp_continue_login_days_update", -1), 0);
+    EXPECT_EQ(store()->getIntegerForKey("continue_login_days", 0), 0);
+}
