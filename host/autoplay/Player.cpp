@@ -5,6 +5,7 @@
 
 #include "autoplay/Host.h"
 #include "autoplay/Screen.h"
+#include "java/JavaHost.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/scene/EditBox.h"
@@ -26,11 +27,6 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 bool isPopupClass(const std::string& name) {
     return endsWith(name, "Popup") || endsWith(name, "ModalLayer") || endsWith(name, "Dialog");
-}
-
-bool otherThreadsBusy() {
-    return korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
-           korrin2d::HttpClient::hasPendingWork();
 }
 
 }  // namespace
@@ -184,6 +180,14 @@ Node* Player::topPopup() {
     return top;
 }
 
+bool Player::otherThreadsBusy() {
+    if (korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
+        korrin2d::HttpClient::hasPendingWork())
+        return true;
+    javahost::JavaHost* java = javahost::JavaHost::getInstance();
+    return java->isInstalled() && java->pendingJavaThreadWork() > 0;
+}
+
 std::vector<std::string> Player::screens() const {
     std::vector<std::string> out;
     for (const Passed& p : _passed)
@@ -200,14 +204,29 @@ std::vector<Passed> Player::popups() const {
     return out;
 }
 
+void Player::printPopup() {
+    if (!_popupShown || _popupPrinted)
+        return;
+    _popupPrinted = true;
+    // One line: the texts' line breaks written as "\n".
+    std::string text;
+    for (char c : _popupText)
+        text += c == '\n' ? std::string("\\n") : std::string(1, c);
+    _out << "autoplay: popup " << _popup << (text.empty() ? "" : " \"" + text + "\"") << "\n";
+}
+
 void Player::observe(Node* layer, Node* popup) {
+    const std::string popupClass = popup ? popup->getClassName() : "";
+    // A popup is printed once it goes, is acted on or the road ends, so that its texts are filled in.
+    if (_popupShown && (!popup || popupClass != _popup))
+        printPopup();
     if (layer && _screen != layer->getClassName()) {
         _screen = layer->getClassName();
         _passed.push_back(Passed{_screen, false, ""});
         _out << "autoplay: screen " << _screen << "\n";
         _sinceChange = _stuck = 0;
+        _actedThisVisit.assign(_actedThisVisit.size(), 0);
     }
-    const std::string popupClass = popup ? popup->getClassName() : "";
     if (!popup) {
         if (_popupShown)
             _sinceChange = _stuck = 0;
@@ -218,15 +237,15 @@ void Player::observe(Node* layer, Node* popup) {
     const std::string text = textOf(popup);
     if (!_popupShown || popupClass != _popup) {
         _popupShown = true;
+        _popupPrinted = false;
         _popup = popupClass;
         _popupText = text;
         _passed.push_back(Passed{popupClass, true, text});
-        _out << "autoplay: popup " << popupClass << (text.empty() ? "" : " \"" + text + "\"") << "\n";
         _sinceChange = _stuck = 0;
         return;
     }
     // The same popup still shows: its texts may be filled in after it appeared.
-    if (text != _popupText) {
+    if (text != _popupText && !_popupPrinted) {
         _popupText = text;
         for (auto it = _passed.rbegin(); it != _passed.rend(); ++it)
             if (it->popup) {
@@ -246,6 +265,7 @@ bool Player::legEnded(Turn& turn) const {
 void Player::fail(const std::string& why, const std::string& screenClass, const std::string& popupClass,
                   Node* popup) {
     _status = Status::Failed;
+    printPopup();
     std::ostringstream text;
     text << "autoplay: road " << _road.name << " failed: " << why << " on screen "
          << (screenClass.empty() ? "(none)" : screenClass);
@@ -270,6 +290,8 @@ Player::Status Player::afterFrame(float dt) {
     _gameTime += dt;
     _sinceChange += dt;
     _sinceAction += dt;
+    for (double& since : _sinceRule)
+        since += dt;
     if (!otherThreadsBusy())
         _stuck += dt;
 
@@ -288,9 +310,12 @@ Player::Status Player::afterFrame(float dt) {
         }
         if (!layer || !legEnded(turn))
             break;
+        printPopup();
         _out << "autoplay: reached " << _road.legs[_leg].expect << "\n";
         ++_leg;
         _legBegun = false;
+        _actedThisVisit.clear();
+        _sinceRule.clear();
     }
     if (_leg >= _road.legs.size()) {
         _status = Status::Passed;
@@ -307,15 +332,28 @@ Player::Status Player::afterFrame(float dt) {
         return _status;
     const std::string screenClass = layer->getClassName();
     const std::string popupClass = popup ? popup->getClassName() : "";
-    for (const Rule& rule : _road.legs[_leg].rules) {
+    const std::vector<Rule>& rules = _road.legs[_leg].rules;
+    _actedThisVisit.resize(rules.size(), 0);
+    _sinceRule.resize(rules.size(), 1e9);
+    for (size_t i = 0; i < rules.size(); ++i) {
+        const Rule& rule = rules[i];
+        if (rule.times > 0 && _actedThisVisit[i] >= rule.times)
+            continue;
+        if (_sinceRule[i] < rule.every)
+            continue;
         if (rule.screen != kAnyScreen && rule.screen != screenClass)
             continue;
         if (rule.popup == kAnyPopup ? !popup : rule.popup != popupClass)
             continue;
         if (_sinceChange < rule.after || !rule.act)
             continue;
+        // What the action is done to is printed before the action.
+        if (popup)
+            printPopup();
         if (rule.act(turn)) {
             _sinceAction = 0;
+            ++_actedThisVisit[i];
+            _sinceRule[i] = 0;
             if (_verbose && !turn.did().empty())
                 _out << "autoplay: " << screenClass << (popupClass.empty() ? "" : " / " + popupClass) << ": "
                      << turn.did() << "\n";

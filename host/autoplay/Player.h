@@ -58,9 +58,14 @@ public:
     // The topmost popup shown on the running scene, or null: a node whose class name ends with "Popup",
     // "ModalLayer" or "Dialog", shown, the last such in depth-first order.
     static korrin2d::Node* topPopup();
+    // Work is pending on other threads (HTTP requests, Java threads, main-thread posts not yet run): a host
+    // that runs frames unthrottled waits a little between frames then, and the stuck clock stands still.
+    static bool otherThreadsBusy();
 
 private:
     void observe(korrin2d::Node* layer, korrin2d::Node* popup);
+    // Prints the popup being shown once (with its texts as they are by then).
+    void printPopup();
     void fail(const std::string& why, const std::string& screenClass, const std::string& popupClass,
               korrin2d::Node* popup);
     bool legEnded(Turn& turn) const;
@@ -74,6 +79,9 @@ private:
     std::map<std::string, int> _counters;
     size_t _leg = 0;
     bool _legBegun = false;
+    std::vector<int> _actedThisVisit;  // by rule of the current leg
+    std::vector<double> _sinceRule;    // game seconds since each rule of the current leg acted
+    bool _popupPrinted = false;
     double _gameTime = 0;
     double _sinceChange = 0;  // game seconds since the screen or popup changed
     double _sinceAction = 0;  // game seconds since the last action

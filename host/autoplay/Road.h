@@ -97,6 +97,11 @@ struct Rule {
     Action act;
     // Game seconds the screen or popup must have shown before the rule acts (animations, fades).
     double after = 0;
+    // The most times the rule acts in one visit of its screen (0: no limit); a visit ends when another
+    // screen runs.
+    int times = 0;
+    // Game seconds before the rule acts again (0: the road's pace).
+    double every = 0;
 };
 
 struct Leg {
@@ -114,11 +119,23 @@ struct Leg {
         : expect(std::move(expectText)), endScreen(std::move(endScreenClass)) {}
 
     Leg& on(const std::string& screen, Action act, double after = 0) {
-        rules.push_back(Rule{screen, kNoPopup, std::move(act), after});
+        rules.push_back(Rule{screen, kNoPopup, std::move(act), after, 0, 0});
         return *this;
     }
     Leg& on(const std::string& screen, const std::string& popup, Action act, double after = 0) {
-        rules.push_back(Rule{screen, popup, std::move(act), after});
+        rules.push_back(Rule{screen, popup, std::move(act), after, 0, 0});
+        return *this;
+    }
+    // The rule added last acts at most `n` times a visit of its screen.
+    Leg& atMost(int n) {
+        if (!rules.empty())
+            rules.back().times = n;
+        return *this;
+    }
+    // The rule added last waits `seconds` of game time before it acts again.
+    Leg& every(double seconds) {
+        if (!rules.empty())
+            rules.back().every = seconds;
         return *this;
     }
 };

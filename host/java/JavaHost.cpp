@@ -125,6 +125,14 @@ void JavaHost::resume() {
         app->applicationWillEnterForeground();
 }
 
+size_t JavaHost::pendingJavaThreadWork() const {
+    std::lock_guard<std::mutex> lock(_threadsMutex);
+    size_t pending = 0;
+    for (const auto& t : _threads)
+        pending += t.second->pending();
+    return pending;
+}
+
 bool JavaHost::waitForJavaThreads(std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     // A report may post another (shown, then closed), so go round until every thread is idle at once.

@@ -64,6 +64,8 @@ public:
     // Waits (real time) until no Java thread has a report waiting or running.
     bool waitForJavaThreads(std::chrono::milliseconds timeout);
     size_t pendingMainThreadWork() const { return _mainThread.pending(); }
+    // Tasks waiting or running on the Java threads.
+    size_t pendingJavaThreadWork() const;
 
     MainActivity& activity() { return *_activity; }
     FileUtil& fileUtil() { return *_fileUtil; }
@@ -95,7 +97,7 @@ private:
     std::string _writablePath;
     bool _installed = false;
     MainThreadQueue _mainThread;
-    std::mutex _threadsMutex;
+    mutable std::mutex _threadsMutex;
     std::map<std::string, std::unique_ptr<JavaThread>> _threads;
 
     std::unique_ptr<MainActivity> _activity;

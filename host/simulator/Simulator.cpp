@@ -503,8 +503,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         if (!simulator.step())
             break;
-        if (options.fast)
+        if (options.fast) {
+            // Unthrottled frames would run game time (and the device clock) far ahead while an answer
+            // from another thread is on its way: wait for it a little instead.
+            if (autoplay::Player::otherThreadsBusy())
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
             continue;
+        }
         next += interval;
         auto now = Clock::now();
         if (next > now)

@@ -10,7 +10,6 @@
 #include "java/JavaNatives.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/files/FileUtils.h"
-#include "korrin2d/network/HttpClient.h"
 #include "korrin2d/scheduler/Scheduler.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "core/HostConfig.h"
@@ -148,9 +147,7 @@ autoplay::Player::Status playRoad(SystemWorld& world, autoplay::Player& player, 
                           << maxWallSeconds << " s of wall time";
             break;
         }
-        const bool busy =
-            korrin2d::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0 ||
-            korrin2d::HttpClient::hasPendingWork();
+        const bool busy = autoplay::Player::otherThreadsBusy();
         world.step();
         player.afterFrame(kFrame);
         if (busy)

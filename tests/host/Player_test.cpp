@@ -48,18 +48,33 @@ std::vector<std::string> screensIn(const std::string& out) {
     return screens;
 }
 
-TEST_F(Player, TheSimulatorPlaysTheFirstRunToHome) {
+TEST_F(Player, TheSimulatorPlaysTheFirstRunToHomeWithSnapshotsAndTheStore) {
     std::ostringstream out, err;
-    const int status = simulator::run(
-        {"--resources", kResources, "--writable", dir + "/writable", "--autoplay", "first-run", "--fast"},
-        out, err);
-    ASSERT_EQ(status, simulator::kOk) << out.str();
+    const std::string snapshots = dir + "/snapshots";
+    const int status =
+        simulator::run({"--resources", kResources, "--writable", dir + "/writable", "--autoplay", "first-run",
+                        "--fast", "--snapshot", snapshots, "--dump-defaults"},
+                       out, err);
+    const std::string text = out.str();
+    ASSERT_EQ(status, simulator::kOk) << text;
     const std::vector<std::string> expected = {"SplashScene",  "LangSelectScene", "StartPageScene",
                                                "OpeningScene", "IntroScene",      "StoryScene",
                                                "HowtoScene",   "TitleScene"};
-    EXPECT_EQ(screensIn(out.str()), expected) << out.str();
-    EXPECT_NE(out.str().find("autoplay: popup TermsOfServicePopup"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("autoplay: road first-run passed"), std::string::npos) << out.str();
+    EXPECT_EQ(screensIn(text), expected) << text;
+    EXPECT_NE(text.find("autoplay: popup TermsOfServicePopup \"Privacy policy\"\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("autoplay: road first-run passed"), std::string::npos) << text;
+    // The name typed through the edit box, and the first run complete.
+    EXPECT_NE(text.find("\nfirst_name=Alice\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ninstall_state=1\n"), std::string::npos) << text;
+    // A picture of every screen passed.
+    for (const std::string& screen : expected) {
+        bool found = false;
+        for (const auto& entry : fs::directory_iterator(snapshots))
+            found =
+                found || entry.path().filename().string().find("-" + screen + ".png") != std::string::npos;
+        EXPECT_TRUE(found) << "no snapshot of " << screen;
+    }
 }
 
 TEST_F(Player, AnUnknownRoadIsRefusedListingTheRoads) {
@@ -85,6 +100,17 @@ TEST_F(Player, ARoadThatCannotGoOnFailsWithWhereItWasAndWhatItWaitedFor) {
     EXPECT_NE(failure.find("expected the album (AlbumScene)"), std::string::npos) << failure;
     EXPECT_NE(failure.find("last log lines:\n  "), std::string::npos) << failure;
     EXPECT_EQ(player.leg(), 1u);
+    // The popups passed on the way, in order, with their texts as shown.
+    std::vector<std::pair<std::string, std::string>> popups;
+    for (const autoplay::Passed& p : player.popups())
+        popups.emplace_back(p.className, p.text);
+    const std::vector<std::pair<std::string, std::string>> expectedPopups = {
+        {"LangChangePopup", "Switch to\nEnglish?"},
+        {"LangChangeFinishPopup", "The language is now\nEnglish."},
+        {"TermsOfServicePopup", "Privacy policy"},
+        {"PopupModalLayer",
+         "You have finished the prologue.\nTake a look at how to play,\nthen enjoy your romance\u266a"}};
+    EXPECT_EQ(popups, expectedPopups);
     ASSERT_FALSE(player.screens().empty());
     EXPECT_EQ(player.screens().back(), "TitleScene");
     EXPECT_GE(player.gameTime(), 60.0);

@@ -31,7 +31,9 @@ bool okPopup(Turn& t) {
 
 Road firstRunRoad() {
     Leg leg("home (TitleScene)", "TitleScene");
-    leg.on("StartPageScene", tapStart, 0.5);
+    // The consent popup opens by itself on a first start and its start button goes on to the opening; the
+    // start page's own button is for a later start. Tapped once, it takes a moment to answer.
+    leg.on("StartPageScene", tapStart, 1.0).every(3.0);
     leg.on(kAnyScreen, "TermsOfServicePopup", consent, 0.5);
     leg.on("IntroScene", enterName, 0.5);
     leg.on("StoryScene", [](Turn& t) { return t.tapCentre(); });
