@@ -50,6 +50,15 @@ TEST(StoreTable, AStoreEqualToTheTablePassesWithFloatsComparedAsNumbers) {
     };
     EXPECT_EQ(table.compare(store), "");
     EXPECT_EQ(table.ruleKeys(), std::set<std::string>{"last_sync"});
+
+    // A case's own keys on top: a new key is expected from then on; a key already there is refused.
+    EXPECT_FALSE(table.add("launch_count int 2\n", &error));
+    EXPECT_NE(error.find("key \"launch_count\" already on line 3"), std::string::npos) << error;
+    ASSERT_TRUE(table.add("notice_seen bool true\n", &error)) << error;
+    EXPECT_NE(table.compare(store).find("missing  notice_seen: expected bool \"true\""), std::string::npos);
+    std::vector<StoreEntry> more = store;
+    more.push_back({"notice_seen", "bool", "true"});
+    EXPECT_EQ(table.compare(more), "");
 }
 
 TEST(StoreTable, EveryDifferenceIsReportedInOneMessage) {

@@ -126,6 +126,22 @@ bool StoreTable::load(const std::string& path, std::string* error) {
 
 bool StoreTable::parse(const std::string& text, std::string* error) {
     std::map<std::string, Line> lines;
+    if (!parseInto(text, lines, error))
+        return false;
+    _lines = std::move(lines);
+    return true;
+}
+
+bool StoreTable::add(const std::string& text, std::string* error) {
+    std::map<std::string, Line> lines = _lines;
+    if (!parseInto(text, lines, error))
+        return false;
+    _lines = std::move(lines);
+    return true;
+}
+
+bool StoreTable::parseInto(const std::string& text, std::map<std::string, Line>& lines,
+                           std::string* error) const {
     std::istringstream in(text);
     std::string raw;
     int number = 0;
@@ -167,7 +183,6 @@ bool StoreTable::parse(const std::string& text, std::string* error) {
             return fail("key \"" + key + "\" already on line " + std::to_string(lines[key].number));
         lines[key] = entry;
     }
-    _lines = std::move(lines);
     return true;
 }
 

@@ -46,6 +46,9 @@ public:
     // Reads a table file / text; false with `error` naming the line and what is wrong (nothing is kept).
     bool load(const std::string& path, std::string* error);
     bool parse(const std::string& text, std::string* error);
+    // Adds the lines of `text` to the table (a case's own keys on top of a shared table); a key already in
+    // the table is an error.
+    bool add(const std::string& text, std::string* error);
 
     // The whole store against the table: "" when every key is there with its type and value (or rule) and
     // no other key is; otherwise one line per difference (missing, extra, other type, other value, rule not
@@ -60,6 +63,9 @@ public:
     static std::vector<StoreEntry> readStore();
 
 private:
+    struct Line;
+    bool parseInto(const std::string& text, std::map<std::string, Line>& lines, std::string* error) const;
+
     struct Line {
         int number = 0;
         std::string type;
