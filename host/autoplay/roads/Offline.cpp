@@ -25,7 +25,8 @@ peers::PeerResponse unavailable() {
     return r;
 }
 
-// Once, on the first screen: a store without a language is a first launch; the peers then start failing.
+// Once, on the first screen (the splash, no popup yet): a store without a language is a first launch; the
+// peers then start failing.
 bool firstLook(Turn& t) {
     if (!t.once("first look"))
         return false;
@@ -53,7 +54,6 @@ Road offlineRoad() {
                                               t.screenClass() == "TitleScene" && !t.popup());
     };
     leg.on(kAnyScreen, firstLook);
-    leg.on(kAnyScreen, kAnyPopup, firstLook);
     // A time request made now fails for certain: the app comes back from the background and asks at once.
     leg.on("LangSelectScene", [](Turn& t) {
         if (t.counter("offline") == 0 || !t.once("time asked"))

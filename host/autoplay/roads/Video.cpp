@@ -1,12 +1,8 @@
 // video: from a first-run store (a fresh store plays first-run first) → home → the heart-piece video button
 // once the video is ready → its confirmation's play button → the simulated network plays it and reports the
 // reward and the close → the pieces (or hearts) popup → its close → home.
-#include <chrono>
-
-#include "autoplay/Host.h"
 #include "autoplay/Road.h"
 #include "autoplay/roads/Launch.h"
-#include "java/JavaHost.h"
 
 namespace autoplay {
 
@@ -16,7 +12,6 @@ namespace {
 constexpr const char* kVideoReady = "Title/Ad/Top/sorelune_ad_movie_base_1_on.png";
 constexpr const char* kPlay = "Title/Ad/Popup/sorelune_btn_ad_play.png";
 constexpr const char* kPopupBack = "Common/sorelune_btn_shop_back.png";
-constexpr std::chrono::milliseconds kNetworkWait{50};
 
 }  // namespace
 
@@ -31,10 +26,7 @@ Leg videoLeg() {
         [](Turn& t) {
             if (t.counter("video asked") == 0 && t.tapSprite(kVideoReady))
                 return true;
-            // The network loads (or plays) the video and reports on its own thread, in real time: wait for it
-            // as a person would, however fast the frames run.
-            t.host().java().waitForJavaThreads(kNetworkWait);
-            return t.wait();
+            return t.wait();  // the network loads (or plays) the video and reports on its own thread
         },
         0.5);
     leg.on(
