@@ -117,3 +117,42 @@ TEST(DailyRoad, TheResetFollowsTheDevicesMidnightAndTheLoginDaysJapans) {
     EXPECT_EQ(store()->getIntegerForKey("temp_continue_login_days_update", -1), 0);
     EXPECT_EQ(store()->getIntegerForKey("continue_login_days", 0), 0);
 }
+
+namespace {
+
+struct EndDialog {
+    const char* name;
+    const char* progress;  // the partner's next story when the road starts
+    const char* statusKey;
+    const char* dialog;
+};
+
+class DailyRoadEnd : public ::testing::TestWithParam<EndDialog> {};
+
+}  // namespace
+
+TEST_P(DailyRoadEnd, TheStorysEndDialogIsAnsweredAndTheRoadGoesOnHome) {
+    const EndDialog& row = GetParam();
+    SystemWorld world;
+    ASSERT_TRUE(world.boot());
+    RoadRun firstRun(world, "first-run");
+    ASSERT_TRUE(firstRun.play()) << firstRun.output();
+    store()->setStringForKey("story_progress_0", row.progress);
+    ASSERT_TRUE(world.restart());  // the home screen reads the progress when it is built
+
+    RoadRun daily(world, "daily");
+    ASSERT_TRUE(daily.play()) << daily.output();
+    std::vector<std::string> classes;
+    for (const autoplay::Passed& p : daily.player.popups())
+        classes.push_back(p.className);
+    EXPECT_NE(std::find(classes.begin(), classes.end(), row.dialog), classes.end()) << daily.output();
+    EXPECT_EQ(store()->getIntegerForKey(row.statusKey, -1), 2);
+    EXPECT_EQ(roads::popupLines(daily.player, "PopupModalLayer"), std::vector<std::string>{kRefilled});
+    EXPECT_EQ(store()->getIntegerForKey("heart_stock_num", -1), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DailyRoad, DailyRoadEnd,
+    ::testing::Values(EndDialog{"StillsOpened", "1,1,5", "story_varen_1_1_5", "AddStillModalLayer"},
+                      EndDialog{"RouteFinished", "15,1,5", "story_varen_15_1_5", "ScenarioEndModalLayer"}),
+    [](const ::testing::TestParamInfo<EndDialog>& info) { return std::string(info.param.name); });

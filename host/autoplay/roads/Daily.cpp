@@ -81,7 +81,12 @@ Leg storyReadLeg() {
         [](Turn& t) { return t.tapSprite("Common/sorelune_btn_x_close.png"); }, 0.5);
     leg.on(
         "StoryScene", "AddStillModalLayer",
-        [](Turn& t) { return t.tapSprite("Common/sorelune_btn_view_later.png"); }, 0.5);
+        [](Turn& t) {
+            // "Later" (home); its close button does the same where the button has no picture yet.
+            return t.tapFirstSprite(
+                {"Common/sorelune_btn_view_later.png", "Common/sorelune_btn_x_close.png"});
+        },
+        0.5);
     leg.on(
         kAnyScreen, kAnyPopup, [](Turn& t) { return t.tapFirstSprite(kOkButtons); }, 0.3);
     return leg;
