@@ -91,13 +91,16 @@ TEST(VideoRoad, ARestartBetweenTheRewardAndTheCloseKeepsThePieceOnce) {
 
     // Home again with the piece kept and counted once; then another video adds exactly one more.
     RoadRun again(world, "video");
-    int piecesAtHome = -1;
+    int piecesAtHome = -1, videosAtHome = -1;
     ASSERT_TRUE(again.play([&] {
-        if (piecesAtHome < 0 && again.player.leg() >= autoplay::firstRunRoad().legs.size())
+        if (piecesAtHome < 0 && again.player.leg() >= autoplay::firstRunRoad().legs.size()) {
             piecesAtHome = store()->getIntegerForKey("ticket_piece_num", -1);
+            videosAtHome = store()->getIntegerForKey("movie_play_count", -1);
+        }
         return false;
     })) << again.output();
     EXPECT_EQ(piecesAtHome, 1);
+    EXPECT_EQ(videosAtHome, 1);
     EXPECT_EQ(roads::popupLines(again.player, "MovieAdConfirmPopup"), kPopups);
     EXPECT_EQ(store()->getIntegerForKey("ticket_piece_num", -1), 2);
     EXPECT_EQ(store()->getIntegerForKey("movie_play_count", -1), 2);
