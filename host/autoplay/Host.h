@@ -33,6 +33,8 @@ public:
     virtual std::string writablePath() const = 0;
     // The engine log lines seen so far (at least the recent ones), oldest first.
     virtual std::vector<std::string> logLines() const = 0;
+    // The app has ended (the engine's end call or a process exit) since it was last launched.
+    virtual bool appHasEnded() const { return false; }
 };
 
 }  // namespace autoplay

@@ -298,6 +298,21 @@ Player::Status Player::afterFrame(float dt) {
     Node* layer = runningLayer();
     Node* popup = layer ? topPopup() : nullptr;
     observe(layer, popup);
+    if (_host.appHasEnded()) {
+        printPopup();
+        if (_leg < _road.legs.size() && _road.legs[_leg].appEnds) {
+            _out << "autoplay: reached " << _road.legs[_leg].expect << "\n";
+            ++_leg;
+        }
+        if (_leg >= _road.legs.size()) {
+            _status = Status::Passed;
+            _out << "autoplay: road " << _road.name << " passed after " << _gameTime
+                 << " s of game time (the app ended)\n";
+        } else {
+            fail("the app ended", _screen, popup ? popup->getClassName() : "", popup);
+        }
+        return _status;
+    }
     Turn turn(_host, layer, popup, _sinceChange, _counters);
 
     for (;;) {

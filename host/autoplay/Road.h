@@ -113,6 +113,9 @@ struct Leg {
     std::vector<Rule> rules;
     // Run once when the leg begins, on the first frame it is played (a day passing, a peer failing).
     std::function<void(Turn&)> begin;
+    // The leg ends when the app ends (a popup's OK that closes the app). Without it the app ending fails the
+    // road.
+    bool appEnds = false;
 
     Leg() = default;
     Leg(std::string expectText, std::string endScreenClass)

@@ -315,22 +315,18 @@ bool Simulator::step() {
     if (_options.killAt > 0 && _frames == _options.killAt)
         killNow();
     if (_player) {
-        const autoplay::Player::Status played = _player->afterFrame(kFrameTime);
+        autoplay::Player::Status played = _player->afterFrame(kFrameTime);
+        // The road's own action ended the app in this frame (an exit button): the player looks once more, so
+        // that it sees the end before the loop stops.
+        if (played == autoplay::Player::Status::Running && appHasEnded())
+            played = _player->afterFrame(0);
         if (played == autoplay::Player::Status::Failed) {
             // The player has printed why.
             _status = kFailed;
             return false;
         }
-        if (played == autoplay::Player::Status::Passed)
-            return false;
-        // A road may end by ending the app (an exit button): the player looks at that frame once more.
-        if (appEnded() && _player->afterFrame(0) == autoplay::Player::Status::Passed)
-            return false;
-        if (appEnded()) {
-            _err << "autoplay: road " << _player->roadName() << " failed: the app ended on screen "
-                 << (_player->screens().empty() ? "(none)" : _player->screens().back()) << "; expected "
-                 << "the road to go on\n";
-            _status = kFailed;
+        if (played == autoplay::Player::Status::Passed) {
+            appEnded();  // says so when the app's end was the road's
             return false;
         }
     }
@@ -342,6 +338,10 @@ void Simulator::killNow() {
     _out << "simulator: SIGKILL after frame " << _frames << std::endl;
     std::raise(SIGKILL);
     std::_Exit(128 + SIGKILL);  // not reached
+}
+
+bool Simulator::appHasEnded() const {
+    return s_ended.load();
 }
 
 bool Simulator::appEnded() {

@@ -67,6 +67,7 @@ public:
     void background(int64_t seconds) override;
     // The last engine log lines (the sink keeps the newest few hundred).
     std::vector<std::string> logLines() const override;
+    bool appHasEnded() const override;
     // The autoplay player of --autoplay, or null.
     const autoplay::Player* player() const { return _player.get(); }
 

@@ -88,16 +88,23 @@ void SystemWorld::endProcess() {
 }
 
 bool SystemWorld::boot() {
+    _endsAtBoot = _harness->endCalls() + _harness->exitCalls();
     return _harness->boot();
 }
 
 bool SystemWorld::restart() {
+    _endsAtBoot = _harness->endCalls() + _harness->exitCalls();
     return _harness->restart();
 }
 
 bool SystemWorld::newDevice() {
     ++_device;
+    _endsAtBoot = _harness->endCalls() + _harness->exitCalls();
     return _harness->restartWithFreshWritablePath();
+}
+
+bool SystemWorld::appHasEnded() const {
+    return _harness->endCalls() + _harness->exitCalls() > _endsAtBoot;
 }
 
 javahost::JavaHost& SystemWorld::java() {

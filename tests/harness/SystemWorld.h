@@ -85,6 +85,8 @@ public:
     javahost::JavaHost& java() override;
     std::string writablePath() const override { return _harness->writablePath(); }
     std::vector<std::string> logLines() const override { return _harness->log().lines(); }
+    // The engine's end call or a process exit since the last boot, restart or new device.
+    bool appHasEnded() const override;
     LogCapture& log() { return _harness->log(); }
 
 private:
@@ -97,6 +99,7 @@ private:
     peers::LocalPeers _peers;
     std::unique_ptr<Harness> _harness;
     int _device = 1;
+    int _endsAtBoot = 0;  // the harness's end calls and exits when the running process booted
     bool _peersUp = false;
 };
 

@@ -116,4 +116,76 @@ TEST_F(Player, ARoadThatCannotGoOnFailsWithWhereItWasAndWhatItWaitedFor) {
     EXPECT_GE(player.gameTime(), 60.0);
 }
 
+TEST_F(Player, AComposedRoadPlaysTheFirstRoadThenBeginsItsOwnLegs) {
+    // After the first run: a day away (the leg's beginning), then an action on the home screen that may act
+    // twice a visit, for three seconds of home.
+    autoplay::Road road;
+    road.name = "first-run-then-a-day";
+    autoplay::Leg day("a day later, home again", "");
+    int64_t before = 0, after = 0;
+    int actions = 0;
+    day.begin = [&](autoplay::Turn& t) {
+        before = t.host().clock().now();
+        t.host().background(24 * 3600);
+        after = t.host().clock().now();
+    };
+    day.ends = [](autoplay::Turn& t) { return t.screenClass() == "TitleScene" && t.timeOnScreen() >= 3.0; };
+    day.on("TitleScene", [&](autoplay::Turn& t) { return ++actions > 0; }).atMost(2);
+    road.legs.push_back(day);
+    road.after(autoplay::firstRunRoad());
+    ASSERT_EQ(road.legs.size(), 2u);
+
+    testing_support::SystemWorld world;
+    ASSERT_TRUE(world.boot());
+    std::ostringstream out;
+    autoplay::Player player(road, world, out);
+    ASSERT_EQ(testing_support::playRoad(world, player), autoplay::Player::Status::Passed) << out.str();
+    EXPECT_GE(after - before, 24 * 3600);
+    EXPECT_EQ(actions, 2);
+    const std::string text = out.str();
+    const size_t home = text.find("autoplay: reached home (TitleScene)\n");
+    const size_t day2 = text.find("autoplay: reached a day later, home again\n");
+    ASSERT_NE(home, std::string::npos) << text;
+    ASSERT_NE(day2, std::string::npos) << text;
+    EXPECT_LT(home, day2);
+}
+
+TEST_F(Player, TheAppEndingEndsALegThatExpectsItAndFailsAnyOther) {
+    // At home the back key asks the Java part's exit dialog, which ends the app.
+    for (bool expected : {true, false}) {
+        SCOPED_TRACE(expected ? "a leg that ends with the app" : "a leg that waits for another screen");
+        autoplay::Leg leave(expected ? "the app ended" : "the album (AlbumScene)",
+                            expected ? "" : "AlbumScene");
+        leave.appEnds = expected;
+        leave
+            .on(
+                "TitleScene", [](autoplay::Turn& t) { return t.back(); }, 0.5)
+            .atMost(1);
+        autoplay::Road road;
+        road.name = "first-run-then-back";
+        road.legs.push_back(leave);
+        road.after(autoplay::firstRunRoad());
+
+        testing_support::SystemWorld world;
+        ASSERT_TRUE(world.boot());
+        std::ostringstream out;
+        autoplay::Player player(road, world, out);
+        const autoplay::Player::Status status = testing_support::playRoad(world, player);
+        EXPECT_TRUE(world.appHasEnded());
+        if (expected) {
+            EXPECT_EQ(status, autoplay::Player::Status::Passed) << out.str();
+            EXPECT_NE(out.str().find("autoplay: reached the app ended\n"), std::string::npos) << out.str();
+        } else {
+            EXPECT_EQ(status, autoplay::Player::Status::Failed) << out.str();
+            EXPECT_NE(player.failure().find("failed: the app ended on screen TitleScene"), std::string::npos)
+                << player.failure();
+            EXPECT_NE(player.failure().find("expected the album (AlbumScene)"), std::string::npos)
+                << player.failure();
+        }
+        // A restart is a new launch: the app has not ended in it.
+        ASSERT_TRUE(world.restart());
+        EXPECT_FALSE(world.appHasEnded());
+    }
+}
+
 }  // namespace

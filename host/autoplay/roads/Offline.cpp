@@ -53,6 +53,7 @@ Road offlineRoad() {
         return t.counter("app ended") > 0 || (t.counter("offline") == 0 && t.counter("once:first look") > 0 &&
                                               t.screenClass() == "TitleScene" && !t.popup());
     };
+    leg.appEnds = true;  // the first launch ends with the app
     leg.on(kAnyScreen, firstLook);
     // A time request made now fails for certain: the app comes back from the background and asks at once.
     leg.on("LangSelectScene", [](Turn& t) {
