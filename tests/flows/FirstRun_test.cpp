@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -11,16 +12,18 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "autoplay/Player.h"
 #include "harness/StoreTable.h"
 #include "harness/SystemWorld.h"
 #include "java/JavaHost.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/Transition.h"
 #include "korrin2d/platform/JavaBridge.h"
-#include "korrin2d/scene/EditBox.h"
-#include "korrin2d/scene/Label.h"
+#include "korrin2d/network/HttpClient.h"
+#include "korrin2d/scheduler/Scheduler.h"
 
 namespace {
 
@@ -118,79 +121,43 @@ bool inTransition() {
            nullptr;
 }
 
-// Plays on from wherever the world is until the home screen, or until `stopAt` is the running screen (a
-// class, or a screen and how many more actions on it: "StoryScene+6"). False when the road does not get
-// there.
-std::string popupText(testing_support::Harness& h, korrin2d::Node* popup) {
-    std::string text = popup->getClassName();
-    std::string labels;
-    for (korrin2d::Label* l : h.findAll<korrin2d::Label>(popup))
-        if (!l->getString().empty())
-            labels += (labels.empty() ? "" : " | ") + l->getString();
-    return labels.empty() ? text : text + ": " + labels;
+Passed passedBy(const autoplay::Player& player) {
+    Passed passed;
+    passed.screens = player.screens();
+    for (const autoplay::Passed& p : player.popups())
+        passed.popups.push_back(p.text.empty() ? p.className : p.className + ": " + p.text);
+    return passed;
 }
 
-bool play(SystemWorld& world, Passed& passed, const std::string& stopAt = "") {
-    auto& h = world.harness();
-    std::string screenStop = stopAt;
-    int moreActions = 0;
-    if (size_t plus = stopAt.find('+'); plus != std::string::npos) {
-        screenStop = stopAt.substr(0, plus);
-        moreActions = std::atoi(stopAt.c_str() + plus + 1);
-    }
-    std::vector<korrin2d::Node*> seenPopups;
-    for (int i = 0; i < 3000; ++i) {
-        world.runFor(0.3);
-        h.waitUntil([] { return false; }, 0.02);
-        if (inTransition())
-            continue;
-        const std::string s = h.runningScreen();
-        if (passed.screens.empty() || passed.screens.back() != s)
-            passed.screens.push_back(s);
-        if (s == screenStop && moreActions-- <= 0)
-            return true;
-        if (s == "TitleScene")
-            return stopAt.empty();
-        auto tapIf = [&](const char* pic, korrin2d::Node* root = nullptr) {
-            korrin2d::Node* n = h.findSprite(pic, root);
-            if (n && n->getParent() && std::string(n->getParent()->getClassName()) == "CustomMenuItem")
-                n = n->getParent();
-            if (n && n->isVisible()) {
-                h.tap(n);
-                return true;
-            }
-            return false;
-        };
-        bool acted = false;
-        for (const char* popup : {"LangChangePopup", "LangChangeFinishPopup", "ImportantNoticePopup",
-                                  "PrologueEndPopup", "TermsOfServicePopup"}) {
-            if (korrin2d::Node* p = h.findByClassName(popup)) {
-                if (std::find(seenPopups.begin(), seenPopups.end(), p) == seenPopups.end()) {
-                    seenPopups.push_back(p);
-                    passed.popups.push_back(popupText(h, p));
-                }
-                if (tapIf("Common/sorelune_btn_ok.png", p) ||
-                    tapIf("Common/sorelune_btn_gamestart_submit.png", p) ||
-                    tapIf("Common/sorelune_btn_x_close.png", p)) {
-                    acted = true;
-                    break;
-                }
+// The first-run road played by the player from wherever the world is: to its end, or until `stopAt` is the
+// running screen and has been for `secondsOn` of game time (then the road is left unfinished). False when it
+// does not get there.
+bool play(SystemWorld& world, Passed& passed, const std::string& stopAt = "", double secondsOn = 0) {
+    std::ostringstream out;
+    autoplay::Player player("first-run", world, out);
+    bool stopped = false;
+    double on = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (player.status() == autoplay::Player::Status::Running && std::chrono::steady_clock::now() < limit) {
+        world.step();
+        player.afterFrame(testing_support::kFrame);
+        if (!stopAt.empty() && world.harness().runningScreen() == stopAt && !inTransition()) {
+            on += testing_support::kFrame;
+            if (on >= secondsOn) {
+                stopped = true;
+                break;
             }
         }
-        if (acted)
-            continue;
-        if (s == "StartPageScene")
-            tapIf("Start/sorelune_btn_gamestart.png");
-        if (s == "IntroScene") {
-            if (auto* box = h.find<korrin2d::EditBox>())
-                box->simulateInput("Alice");
-            tapIf("Intro/sorelune_btn_start.png");
-        }
-        if (s == "StoryScene")
-            h.tapAt(korrin2d::Vec2(320, 500));
-        if (s == "HowtoScene")
-            tapIf("Common/sorelune_btn_to_top.png");
+        // Work on other threads (the peers, the Java part's answers) gets wall time to arrive.
+        if (autoplay::Player::otherThreadsBusy())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    passed = passedBy(player);
+    if (stopAt.empty() ? player.status() == autoplay::Player::Status::Passed : stopped)
+        return true;
+    ADD_FAILURE() << "the road did not get " << (stopAt.empty() ? "home" : "to " + stopAt) << ": "
+                  << player.failure() << "\n"
+                  << out.str();
     return false;
 }
 
@@ -239,7 +206,7 @@ TEST(FirstRunRoad, AFreshInstallPlaysToHomeWithTheExpectedStore) {
             "LangChangePopup: Switch to\nEnglish?",
             "LangChangeFinishPopup: The language is now\nEnglish.",
             "TermsOfServicePopup: Privacy policy",
-            "PrologueEndPopup: You have finished the prologue.\nTake a look at how to play,\nthen enjoy your "
+            "PopupModalLayer: You have finished the prologue.\nTake a look at how to play,\nthen enjoy your "
             "romance♪",
         }));
     // The review popup waits for a later day.
@@ -272,12 +239,12 @@ TEST(FirstRunRoad, InFrenchAndGermanThePopupsSpeakThePickedLanguage) {
          "fr",
          {"LangChangePopup: Switch to\nFrançais?", "LangChangeFinishPopup: The language is now\nFrançais.",
           "TermsOfServicePopup: Politique de confidentialité",
-          "PrologueEndPopup: Le prologue est terminé.\nDécouvre comment jouer,\npuis savoure ta romance♪"}},
+          "PopupModalLayer: Le prologue est terminé.\nDécouvre comment jouer,\npuis savoure ta romance♪"}},
         {4,
          "de",
          {"LangChangePopup: Switch to\nDeutsch?", "LangChangeFinishPopup: The language is now\nDeutsch.",
           "TermsOfServicePopup: Datenschutzerklärung",
-          "PrologueEndPopup: Der Prolog ist zu Ende.\nSieh dir an, wie das Spiel geht,\nund genieß deine "
+          "PopupModalLayer: Der Prolog ist zu Ende.\nSieh dir an, wie das Spiel geht,\nund genieß deine "
           "Romanze♪"}},
     };
     for (const Case& c : cases) {
@@ -318,15 +285,17 @@ TEST(FirstRunRoad, RestartedInTheMiddleTheRoadGoesOnFromWhereTheStoreSays) {
     struct Case {
         const char* name;
         const char* stopAt;
+        double secondsOn;
         std::vector<std::string> screensAfter;
     };
     const Case cases[] = {
-        {"after the consent", "OpeningScene", toNameEntry},
-        {"after the packs", "IntroScene", toNameEntry},
-        {"after the name", "StoryScene", toNameEntry},
-        {"inside the prologue", "StoryScene+6", toNameEntry},
+        {"after the consent", "OpeningScene", 0, toNameEntry},
+        {"after the packs", "IntroScene", 0, toNameEntry},
+        {"after the name", "StoryScene", 0, toNameEntry},
+        {"inside the prologue", "StoryScene", 1.5, toNameEntry},
         {"on the how-to screen",
          "HowtoScene",
+         0,
          {"SplashScene", "StartPageScene", "OpeningScene", "TitleScene"}},
     };
     for (const Case& c : cases) {
@@ -335,7 +304,7 @@ TEST(FirstRunRoad, RestartedInTheMiddleTheRoadGoesOnFromWhereTheStoreSays) {
         const int64_t start = world.clock().now();
         ASSERT_TRUE(world.boot());
         Passed before;
-        ASSERT_TRUE(play(world, before, c.stopAt));
+        ASSERT_TRUE(play(world, before, c.stopAt, c.secondsOn));
         world.runFor(0.5);
         ASSERT_TRUE(world.restart());
         Passed after;

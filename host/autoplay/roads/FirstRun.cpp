@@ -6,7 +6,9 @@ namespace autoplay {
 
 namespace {
 
-const std::vector<std::string> kOkButtons = {"Common/sorelune_btn_ok.png", "Common/sorelune_btn_close.png"};
+// The start-up notice, shown by the start page at a later launch, closes with its cross.
+const std::vector<std::string> kOkButtons = {"Common/sorelune_btn_ok.png", "Common/sorelune_btn_close.png",
+                                             "Common/sorelune_btn_x_close.png"};
 
 bool tapStart(Turn& t) {
     return t.tapFirstSprite(
