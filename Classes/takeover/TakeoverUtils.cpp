@@ -40,7 +40,7 @@ void noteFallback() {
 void writeSecret(const char* key, const std::string& value) {
     if (TakeoverSecureStore::put(key, value)) {
         if (store()->hasKey(key)) {
-            store()->deleteValueForKey(key);
+            store()->eraseValueForKey(key);
         }
         return;
     }
@@ -53,7 +53,7 @@ std::string readSecret(const char* key) {
     const std::string plain = store()->getStringForKey(key, "");
     if (!plain.empty()) {
         if (TakeoverSecureStore::put(key, plain)) {
-            store()->deleteValueForKey(key);
+            store()->eraseValueForKey(key);
         } else {
             noteFallback();
         }

@@ -162,10 +162,12 @@ bool Turn::back() {
 // -------------------------------------------------------------------------------------------------
 
 Player::Player(const std::string& roadName, Host& host, std::ostream& out) : _host(host), _out(out) {
-    if (!findRoad(roadName, _road)) {
+    std::string refused;
+    if (!findRoad(roadName, _road, &refused)) {
         _road.name = roadName;
         _status = Status::Failed;
-        _failure = "autoplay: no road \"" + roadName + "\" (the roads: " + roadList() + ")";
+        _failure = refused.empty() ? "autoplay: no road \"" + roadName + "\" (the roads: " + roadList() + ")"
+                                   : "autoplay: " + refused;
         _out << _failure << "\n";
     }
 }
@@ -366,6 +368,10 @@ Player::Status Player::afterFrame(float dt) {
         if (popup)
             printPopup();
         if (rule.act(turn)) {
+            if (!turn.failure().empty()) {
+                fail(turn.failure(), screenClass, popupClass, popup);
+                return _status;
+            }
             _sinceAction = 0;
             ++_actedThisVisit[i];
             _sinceRule[i] = 0;

@@ -69,6 +69,12 @@ public:
     bool back();
     // Did nothing but counts as this frame's action (waiting on purpose).
     bool wait() { return true; }
+    // Ends the road as failed, with `why` (the player adds the screen and the popup with its text).
+    bool fail(const std::string& why) {
+        _failure = why.empty() ? "the road gave up" : why;
+        return true;
+    }
+    const std::string& failure() const { return _failure; }
 
     // A road's own counters, kept for the whole road (zero at first).
     int& counter(const std::string& name) { return _counters[name]; }
@@ -86,6 +92,7 @@ private:
     double _timeOnScreen;
     std::map<std::string, int>& _counters;
     std::string _did;
+    std::string _failure;
 };
 
 using Action = std::function<bool(Turn&)>;
@@ -159,12 +166,15 @@ struct Road {
 };
 
 using RoadFactory = std::function<Road()>;
+// A road that takes arguments, given after its name and a ":" ("transfer-register:alice_01:secret_01"
+// hands it "alice_01:secret_01"); false, with `error` saying why, for arguments it cannot use.
+using RoadWithArgsFactory = std::function<bool(const std::string& args, Road& road, std::string& error)>;
 
 // --- the road table (Roads.cpp)
 // The roads by name, in the table's order.
 std::vector<std::string> roadNames();
-// False when there is no road of that name.
-bool findRoad(const std::string& name, Road& road);
+// False when there is no road of that name (or its arguments are refused: `error`, when given, says why).
+bool findRoad(const std::string& name, Road& road, std::string* error = nullptr);
 // The names joined with ", ", for messages.
 std::string roadList();
 
@@ -173,5 +183,7 @@ Road firstRunRoad();
 Road dailyRoad();
 Road videoRoad();
 Road offlineRoad();
+bool transferRegisterRoad(const std::string& args, Road& road, std::string& error);
+bool transferRestoreRoad(const std::string& args, Road& road, std::string& error);
 
 }  // namespace autoplay

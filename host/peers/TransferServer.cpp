@@ -40,14 +40,14 @@ bool isEntryForm(const std::string& text) {
     return true;
 }
 
-bool splitIdText(const std::string& idText, std::string& id, std::string& password) {
+// "ID:password"; without the colon both stay empty.
+void splitIdText(const std::string& idText, std::string& id, std::string& password) {
     const size_t colon = idText.find(':');
     if (colon == std::string::npos) {
-        return false;
+        return;
     }
     id = idText.substr(0, colon);
     password = idText.substr(colon + 1);
-    return true;
 }
 
 std::string stringMember(const rapidjson::Value& object, const char* name, bool& ok) {
@@ -106,27 +106,32 @@ struct Save {
     std::string owner;
     std::string receiver;
     int state = kRegistered;
+    std::string reporter;  // the device whose restore report was taken last
 };
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* value = sqlite3_column_text(statement, column);
+    return value ? std::string(reinterpret_cast<const char*>(value),
+                               static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                 : std::string();
+}
 
 Save load(sqlite3* db, const std::string& id) {
     Save save;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT hash, data, owner, receiver, state FROM saves WHERE id = ?", -1,
-                           &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT hash, data, owner, receiver, state, reporter FROM saves WHERE id = ?",
+                           -1, &statement, nullptr) != SQLITE_OK) {
         return save;
     }
     sqlite3_bind_text(statement, 1, id.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(statement) == SQLITE_ROW) {
         save.found = true;
-        auto text = [&](int column) {
-            const unsigned char* value = sqlite3_column_text(statement, column);
-            return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-        };
-        save.hash = text(0);
-        save.data = text(1);
-        save.owner = text(2);
-        save.receiver = text(3);
+        save.hash = columnText(statement, 0);
+        save.data = columnText(statement, 1);
+        save.owner = columnText(statement, 2);
+        save.receiver = columnText(statement, 3);
         save.state = sqlite3_column_int(statement, 4);
+        save.reporter = columnText(statement, 5);
     }
     sqlite3_finalize(statement);
     return save;
@@ -135,8 +140,8 @@ Save load(sqlite3* db, const std::string& id) {
 void store(sqlite3* db, const std::string& id, const Save& save) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db,
-                           "INSERT OR REPLACE INTO saves (id, hash, data, owner, receiver, state) "
-                           "VALUES (?, ?, ?, ?, ?, ?)",
+                           "INSERT OR REPLACE INTO saves (id, hash, data, owner, receiver, state, reporter) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)",
                            -1, &statement, nullptr) != SQLITE_OK) {
         return;
     }
@@ -146,6 +151,34 @@ void store(sqlite3* db, const std::string& id, const Save& save) {
     sqlite3_bind_text(statement, 4, save.owner.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(statement, 5, save.receiver.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(statement, 6, save.state);
+    sqlite3_bind_text(statement, 7, save.reporter.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
+}
+
+// The devices a save was taken from: each gets 102 when it registers the save again.
+bool wasTakenFrom(sqlite3* db, const std::string& id, const std::string& uuid) {
+    sqlite3_stmt* statement = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM taken_from WHERE id = ? AND uuid = ?", -1, &statement,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 2, uuid.c_str(), -1, SQLITE_TRANSIENT);
+        found = sqlite3_step(statement) == SQLITE_ROW;
+    }
+    sqlite3_finalize(statement);
+    return found;
+}
+
+void setTakenFrom(sqlite3* db, const std::string& id, const std::string& uuid, bool taken) {
+    sqlite3_stmt* statement = nullptr;
+    const char* sql = taken ? "INSERT OR IGNORE INTO taken_from (id, uuid) VALUES (?, ?)"
+                            : "DELETE FROM taken_from WHERE id = ? AND uuid = ?";
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        return;
+    }
+    sqlite3_bind_text(statement, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 2, uuid.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_step(statement);
     sqlite3_finalize(statement);
 }
@@ -180,6 +213,24 @@ TransferServer::~TransferServer() {
     }
 }
 
+bool TransferServer::setDatabaseFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_db != nullptr || path.empty()) {
+        return false;
+    }
+    _file = path;
+    if (!open()) {
+        _file.clear();
+        return false;
+    }
+    return true;
+}
+
+std::string TransferServer::databaseFile() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _file;
+}
+
 bool TransferServer::open() {
     if (_db != nullptr) {
         return true;
@@ -188,21 +239,39 @@ bool TransferServer::open() {
         korrin2d::log("TransferServer: the hashing library could not start");
         return false;
     }
-    std::string folder = (std::filesystem::temp_directory_path() / "k2d-transfer-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        return false;
+    if (_file.empty()) {
+        std::string folder = (std::filesystem::temp_directory_path() / "k2d-transfer-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            return false;
+        }
+        _folder = folder;
+        _file = _folder + "/saves.db";
+    } else {
+        const std::filesystem::path parent = std::filesystem::path(_file).parent_path();
+        std::error_code ignored;
+        if (!parent.empty()) {
+            std::filesystem::create_directories(parent, ignored);
+        }
     }
-    _folder = folder;
-    if (sqlite3_open((_folder + "/saves.db").c_str(), &_db) != SQLITE_OK) {
+    if (sqlite3_open(_file.c_str(), &_db) != SQLITE_OK) {
         korrin2d::log("TransferServer: the save store could not open");
         sqlite3_close(_db);
         _db = nullptr;
         return false;
     }
-    sqlite3_exec(_db,
-                 "CREATE TABLE IF NOT EXISTS saves (id TEXT PRIMARY KEY, hash TEXT, data TEXT, owner TEXT, "
-                 "receiver TEXT, state INTEGER)",
-                 nullptr, nullptr, nullptr);
+    const int made =
+        sqlite3_exec(_db,
+                     "CREATE TABLE IF NOT EXISTS saves (id TEXT PRIMARY KEY, hash TEXT, data TEXT, "
+                     "owner TEXT, receiver TEXT, state INTEGER, reporter TEXT);"
+                     "CREATE TABLE IF NOT EXISTS taken_from (id TEXT, uuid TEXT, "
+                     "PRIMARY KEY (id, uuid));",
+                     nullptr, nullptr, nullptr);
+    if (made != SQLITE_OK) {
+        korrin2d::log("TransferServer: the save store is not one this peer can use");
+        sqlite3_close(_db);
+        _db = nullptr;
+        return false;
+    }
     return true;
 }
 
@@ -224,7 +293,7 @@ int TransferServer::savedCount() const {
 void TransferServer::clearSaves() {
     std::lock_guard<std::mutex> lock(_mutex);
     if (_db != nullptr) {
-        sqlite3_exec(_db, "DELETE FROM saves", nullptr, nullptr, nullptr);
+        sqlite3_exec(_db, "DELETE FROM saves; DELETE FROM taken_from", nullptr, nullptr, nullptr);
     }
 }
 
@@ -251,8 +320,9 @@ bool TransferServer::serve(const PeerRequest& request, PeerResponse& response) {
     }
     std::string id;
     std::string password;
-    if (ok && !splitIdText(idText, id, password)) {
-        ok = name != "regist";  // an ID text without its colon names no save
+    // An ID text without its colon names no save; it is answered as a malformed entry below.
+    if (ok) {
+        splitIdText(idText, id, password);
     }
     if (!ok) {
         response.status = 400;
@@ -278,7 +348,7 @@ bool TransferServer::serve(const PeerRequest& request, PeerResponse& response) {
         response = json(code, code == kOk ? ",\"transfer_id\":" + jsonString(transferId) : std::string());
     } else if (name == "transfer") {
         std::string data;
-        const int code = id.empty() ? kNoData : transfer(uuid, id, password, data);
+        const int code = transfer(uuid, id, password, data);
         response = json(
             code, code == kOk ? ",\"data\":" + jsonString(data) + ",\"market\":\"google\"" : std::string());
     } else {
@@ -288,7 +358,7 @@ bool TransferServer::serve(const PeerRequest& request, PeerResponse& response) {
             response.body = "bad request";
             return true;
         }
-        response = json(id.empty() ? kNoData : transferResult(member->value.GetInt(), uuid, id, password));
+        response = json(transferResult(member->value.GetInt(), uuid, id, password));
     }
     return true;
 }
@@ -303,11 +373,12 @@ int TransferServer::regist(const std::string& uuid, const std::string& id, const
         if (!passwordMatches(save, password)) {
             return kBadForm;  // the ID is someone else's
         }
-        if (save.state == kHanded) {
-            return kHandedElsewhere;
-        }
         if (save.owner != uuid) {
-            return kAlreadyTaken;  // this device's save went to another device
+            // A device the save was taken from is told so; any other device meets someone else's ID.
+            return wasTakenFrom(_db, id, uuid) ? kAlreadyTaken : kBadForm;
+        }
+        if (save.state == kHanded) {
+            return kHandedElsewhere;  // the handover waits for the receiver's report
         }
     } else {
         save.hash = hashOf(password);
@@ -327,19 +398,20 @@ int TransferServer::regist(const std::string& uuid, const std::string& id, const
 
 int TransferServer::transfer(const std::string& uuid, const std::string& id, const std::string& password,
                              std::string& data) {
+    if (!isEntryForm(id) || !isEntryForm(password)) {
+        return kNoData;
+    }
     Save save = load(_db, id);
     if (!save.found || !passwordMatches(save, password)) {
         return kNoData;
     }
     if (save.owner == uuid) {
-        return save.state == kTaken ? kAlreadyTaken : kSameDevice;
+        return kSameDevice;
     }
     if (save.state == kHanded && save.receiver != uuid) {
         return kHandedElsewhere;
     }
-    if (save.state == kTaken) {
-        return kAlreadyTaken;
-    }
+    // A new handover, or the same receiver asking again (it restarted before it could report).
     save.state = kHanded;
     save.receiver = uuid;
     store(_db, id, save);
@@ -349,23 +421,26 @@ int TransferServer::transfer(const std::string& uuid, const std::string& id, con
 
 int TransferServer::transferResult(int result, const std::string& uuid, const std::string& id,
                                    const std::string& password) {
+    if (!isEntryForm(id) || !isEntryForm(password)) {
+        return kNoData;
+    }
     Save save = load(_db, id);
     if (!save.found || !passwordMatches(save, password)) {
         return kNoData;
     }
-    if (save.state == kTaken && save.owner == uuid) {
-        return kOk;  // the same report again
-    }
     if (save.state != kHanded || save.receiver != uuid) {
-        return kAlreadyTaken;
+        return save.reporter == uuid ? kOk : kAlreadyTaken;  // the same report again, or no handover
     }
     if (result == 0) {
+        setTakenFrom(_db, id, save.owner, true);
+        setTakenFrom(_db, id, uuid, false);
         save.state = kTaken;
         save.owner = uuid;
     } else {
-        save.state = kRegistered;
+        save.state = kRegistered;  // the old owner keeps the save
     }
     save.receiver.clear();
+    save.reporter = uuid;
     store(_db, id, save);
     return kOk;
 }

@@ -1,7 +1,8 @@
 // The local transfer server: regist, transfer and transfer_result under "/<app id>/", answering with the
 // error codes the app maps (0; 1 and 103 no data; 101 handed to another device and not yet reported; 102
 // already taken over; 104 the device that registered it; 105 an ID or password not of the entry form).
-// Saves live in SQLite in the peer's own temporary folder, the password only as a salted Argon2id hash.
+// Saves live in SQLite, in the peer's own temporary folder or in a kept database file (setDatabaseFile),
+// the password only as a salted Argon2id hash.
 // Bodies are read as JSON whatever their content type; one that cannot be read gets 400 and changes
 // nothing. Nothing is logged of a password, an ID or a body. Routes set on the peer win over this.
 #pragma once
@@ -21,6 +22,13 @@ public:
     TransferServer();
     ~TransferServer() override;
 
+    // Keeps the saves in `path` (created with its folders when missing; never removed by the peer) instead
+    // of a temporary folder, and opens it now. Before the first request; false (logged) when the file
+    // cannot be opened or is not a save store.
+    bool setDatabaseFile(const std::string& path);
+    // The database file in use: the kept one, else the temporary one once a request has opened it.
+    std::string databaseFile() const;
+
     // How many saves are stored (tests).
     int savedCount() const;
     // Forgets every save.
@@ -39,7 +47,8 @@ private:
     bool open();
 
     mutable std::mutex _mutex;
-    std::string _folder;
+    std::string _folder;  // the temporary folder, removed with the peer
+    std::string _file;
     sqlite3* _db = nullptr;
 };
 

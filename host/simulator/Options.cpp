@@ -76,6 +76,12 @@ const std::vector<OptionRow>& optionTable() {
          [](Options& o, const std::string& n, const std::string& v, std::string& e) {
              return setFolderOrFile(o.writable, n, v, e);
          }},
+        {"--transfer-db", "FILE",
+         "keep the transfer server's saves in FILE (created when missing) across\n"
+         "runs (default: a fresh temporary store)",
+         [](Options& o, const std::string& n, const std::string& v, std::string& e) {
+             return setFolderOrFile(o.transferDb, n, v, e);
+         }},
         {"--settings", "FILE",
          "host settings (key = value lines) over the defaults; host URLs left out\n"
          "point at the local peers",
@@ -210,8 +216,11 @@ const std::vector<OptionRow>& optionTable() {
              autoplay::roadList() + ")",
          [](Options& o, const std::string&, const std::string& v, std::string& e) {
              autoplay::Road road;
-             if (!autoplay::findRoad(v, road)) {
-                 e = "--autoplay: no road \"" + v + "\" (the roads: " + autoplay::roadList() + ")";
+             std::string refused;
+             if (!autoplay::findRoad(v, road, &refused)) {
+                 e = refused.empty()
+                         ? "--autoplay: no road \"" + v + "\" (the roads: " + autoplay::roadList() + ")"
+                         : "--autoplay: " + refused;
                  return false;
              }
              o.autoplay = v;

@@ -28,6 +28,7 @@ struct BackgroundSpell {
 struct Options {
     std::string resources = "resources";  // the app's bundled resources; must exist
     std::string writable;                 // empty: a fresh temporary folder
+    std::string transferDb;               // the transfer server's kept saves; empty: a temporary store
     std::string settings;                 // a host settings file read over the defaults; empty: none
     int frameWidth = 1080;
     int frameHeight = 1920;

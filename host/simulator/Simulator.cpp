@@ -183,6 +183,8 @@ bool Simulator::start() {
     if (!fs::is_directory(peerData, ec))
         _out << "simulator: " << peerData
              << " does not exist; the static-file host answers 404 to everything\n";
+    if (!_options.transferDb.empty() && !_peers.transferServer().setDatabaseFile(_options.transferDb))
+        return fail(kFailed, "the transfer server's store " + _options.transferDb + " could not be opened");
     if (!_peers.start(peerData))
         return fail(kFailed, "the local peers could not start");
     // The sample image packs, made by the build beside this program, come from the host's second root.

@@ -1,8 +1,8 @@
 // The process of one core test, booted through the harness: a fresh writable path and store, a resource
 // root (an empty folder of its own, or the shipped sample resources), a 640-unit-wide design on a
-// 1080 × 1920 frame, and a bare running scene to put widgets in. Frames are exact 1/60 s steps; touches go
-// through the engine's real dispatch. Every singleton starts afresh with every world (the harness's process
-// reset).
+// 1080 × 1920 frame (or the one given), and a bare running scene to put widgets in. Frames are exact 1/60 s
+// steps; touches go through the engine's real dispatch. Every singleton starts afresh with every world (the
+// harness's process reset).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,8 +26,8 @@ class CoreTestWorld {
 public:
     enum class Resources { Own, Sample };
 
-    explicit CoreTestWorld(Resources resources = Resources::Own)
-        : harness(testing_support::Harness::launching(launch), options(resources)) {
+    explicit CoreTestWorld(Resources resources = Resources::Own, korrin2d::Size frame = {1080, 1920})
+        : harness(testing_support::Harness::launching(launch), options(resources, frame)) {
         EXPECT_TRUE(harness.boot());
         scene = harness.runningScene();
     }
@@ -50,9 +50,10 @@ public:
     korrin2d::Scene* scene = nullptr;
 
 private:
-    static testing_support::HarnessOptions options(Resources resources) {
+    static testing_support::HarnessOptions options(Resources resources, korrin2d::Size frame) {
         testing_support::HarnessOptions out;
         out.sampleResources = resources == Resources::Sample;
+        out.frameSize = frame;
         return out;
     }
 

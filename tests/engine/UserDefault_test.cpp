@@ -319,6 +319,31 @@ TEST_F(UserDefault, FlushIsCountedAndKeepsValues) {
     EXPECT_EQ(restart()->getStringForKey("conf_json"), "{}");
 }
 
+// An erased value is gone from every file of the store, whether it still sat in the log or had been
+// checkpointed into the database; a plain delete leaves it to be overwritten some day.
+TEST_F(UserDefault, AnErasedValueLeavesNoBytesInTheStoresFiles) {
+    auto filesHold = [&](const std::string& text) {
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (readFile(entry.path().string()).find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    for (bool checkpointed : {false, true}) {
+        SCOPED_TRACE(checkpointed);
+        Store* store = Store::getInstance();
+        const std::string secret = checkpointed ? "Erase_me_in_db_42" : "Erase_me_in_log_42";
+        store->setStringForKey("kept", "still here");
+        store->setStringForKey("secret", secret);
+        if (checkpointed)
+            store->flush();
+        ASSERT_TRUE(filesHold(secret));
+        store->eraseValueForKey("secret");
+        EXPECT_FALSE(store->hasKey("secret"));
+        EXPECT_FALSE(filesHold(secret));
+        EXPECT_EQ(restart()->getStringForKey("kept"), "still here");
+    }
+}
+
 // Each damaged store is moved aside unchanged and a fresh, working store takes its place.
 TEST_F(UserDefault, UnreadableStoreIsSetAsideAndAFreshStoreStarted) {
     // A real store with many keys, to be cut short below.

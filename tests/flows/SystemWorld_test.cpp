@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/AppConfig.h"
 #include "core/HostConfig.h"
 #include "core/NtpManager.h"
@@ -155,6 +157,42 @@ TEST(SystemWorld, ASecondDeviceStartsWithAnEmptyStoreWhileThePeersRunOn) {
     EXPECT_EQ(world.peers().staticFileHost().baseUrl(), peer);
     EXPECT_EQ(HostConfig::staticHostUrl(), peer);
     EXPECT_EQ(world.clock().now(), before);
+}
+
+TEST(SystemWorld, NamedDevicesKeepTheirOwnFilesWhileThePeersAndClockRunOn) {
+    SystemWorld world(flowOptions());
+    ASSERT_TRUE(world.boot());
+    const std::string peer = world.peers().transferServer().baseUrl();
+    world.presetString("install_id", "first");
+    world.harness().writeWritable("note.txt", "A's file");
+    world.runFor(1.0);
+    const int64_t before = world.clock().now();
+
+    bool presetInB = false;
+    ASSERT_TRUE(world.switchDevice("B", [&] {
+        presetInB = world.harness().store()->getStringForKey("install_id", "none") == "none";
+        world.presetString("install_id", "second");
+    }));
+    EXPECT_TRUE(presetInB);  // the hook ran in B's process, on B's empty store
+    EXPECT_EQ(world.deviceName(), "B");
+    EXPECT_NE(world.writablePathOf("B"), world.writablePathOf(SystemWorld::kFirstDevice));
+    EXPECT_EQ(world.harness().writablePath(), world.writablePathOf("B"));
+    EXPECT_FALSE(std::filesystem::exists(world.harness().writablePath() + "note.txt"));
+    EXPECT_EQ(world.harness().store()->getStringForKey("install_id", "none"), "second");
+    EXPECT_EQ(world.peers().transferServer().baseUrl(), peer);
+    EXPECT_EQ(HostConfig::transferServerUrl(), peer);
+    EXPECT_EQ(world.clock().now(), before);
+
+    ASSERT_TRUE(world.restart());  // stays on B
+    EXPECT_EQ(world.deviceName(), "B");
+    EXPECT_EQ(world.harness().store()->getStringForKey("install_id", "none"), "second");
+
+    ASSERT_TRUE(world.switchDevice(SystemWorld::kFirstDevice));
+    EXPECT_EQ(world.harness().store()->getStringForKey("install_id", "none"), "first");
+    EXPECT_TRUE(std::filesystem::exists(world.harness().writablePath() + "note.txt"));
+    ASSERT_TRUE(world.switchDevice("B"));
+    EXPECT_EQ(world.harness().store()->getStringForKey("install_id", "none"), "second");
+    EXPECT_EQ(world.log().count("FlowApp launched"), 5u);  // one capture over every process
 }
 
 TEST(SystemWorld, BootsTheSystemsApplicationWhenLinkedElseATestApp) {

@@ -263,12 +263,18 @@ bool Harness::restart() {
 }
 
 bool Harness::restartWithFreshWritablePath() {
+    return restartIn(_tempRoot + "/writable-" + std::to_string(++_writableFolders));
+}
+
+bool Harness::restartIn(const std::string& writablePath, const std::function<void()>& beforeBoot) {
     shutdown();
     tearDownProcess();
-    _writablePath = withSlash(_tempRoot + "/writable-" + std::to_string(++_writableFolders));
+    _writablePath = withSlash(writablePath);
     std::error_code ec;
     fs::create_directories(_writablePath, ec);
     prepareProcess();
+    if (beforeBoot)
+        beforeBoot();
     return boot();
 }
 

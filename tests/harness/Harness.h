@@ -124,6 +124,11 @@ public:
     // A restart on another device: as restart(), with a fresh empty writable folder (the old one stays on
     // disk until the harness goes).
     bool restartWithFreshWritablePath();
+    // A restart whose process uses `writablePath` (created when missing; an absolute folder). `beforeBoot`
+    // runs once the process is prepared and before the boot (the store can be preset there).
+    bool restartIn(const std::string& writablePath, const std::function<void()>& beforeBoot = {});
+    // The harness's temporary folder (removed with it), ending with "/".
+    std::string tempRoot() const { return _tempRoot + "/"; }
     // Tears the running process down as a restart does (the destructor does it too).
     void shutdown();
     bool isBooted() const { return _app != nullptr; }

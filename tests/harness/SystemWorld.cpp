@@ -100,7 +100,34 @@ bool SystemWorld::restart() {
 bool SystemWorld::newDevice() {
     ++_device;
     _endsAtBoot = _harness->endCalls() + _harness->exitCalls();
-    return _harness->restartWithFreshWritablePath();
+    _deviceName = "device-" + std::to_string(_device);
+    const bool booted = _harness->restartWithFreshWritablePath();
+    _devicePaths[_deviceName] = _harness->writablePath();
+    return booted;
+}
+
+bool SystemWorld::switchDevice(const std::string& name, const std::function<void()>& beforeBoot) {
+    _devicePaths.emplace(_deviceName, _harness->writablePath());
+    auto known = _devicePaths.find(name);
+    std::string path;
+    if (known != _devicePaths.end()) {
+        path = known->second;
+    } else {
+        // A folder name of its own, whatever the device is called.
+        path = _harness->tempRoot() + "device-" + std::to_string(_devicePaths.size() + 1);
+        _devicePaths[name] = path + "/";
+        ++_device;
+    }
+    _deviceName = name;
+    _endsAtBoot = _harness->endCalls() + _harness->exitCalls();
+    return _harness->restartIn(path, beforeBoot);
+}
+
+std::string SystemWorld::writablePathOf(const std::string& name) const {
+    if (name == _deviceName)
+        return _harness->writablePath();
+    auto known = _devicePaths.find(name);
+    return known == _devicePaths.end() ? std::string() : known->second;
 }
 
 bool SystemWorld::appHasEnded() const {

@@ -12,13 +12,17 @@
 //
 // The application object is the system's (makeSystemApplication()) when it is linked, else a TestApp
 // (or the factory given). restart() keeps the writable folder, the peers and the clock; newDevice() is a
-// restart with a fresh writable folder (so a new install identity) while the peers keep running. The log
-// capture and the exit observer of the harness carry on across both. A failing test prints the running
+// restart with a fresh writable folder (so a new install identity) while the peers keep running;
+// switchDevice(name) is a restart into a named device (its folder made on first use, kept until the world
+// goes), so a test can go back and forth between two phones. The log capture and the exit observer of the
+// harness carry on across all of them. A failing test prints the running
 // scene's tree (and the harness the last lines of the log).
 //
 // One world at a time (the engine is process-wide).
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -59,6 +63,16 @@ public:
     // A restart on a second device: fresh writable folder, the peers and the clock carry on.
     bool newDevice();
     int device() const { return _device; }
+    // A process restart into the device `name`: its own writable folder (new and empty on first use: its
+    // own store, secure strings and files, hence its own install identity and fresh UUIDs from its Java
+    // part), the same resource root, running peers and clock. The device booted first is named
+    // kFirstDevice. `beforeBoot` runs in the new process before the boot (presets for that device). A
+    // restart() afterwards stays on that device.
+    static constexpr const char* kFirstDevice = "A";
+    bool switchDevice(const std::string& name, const std::function<void()>& beforeBoot = {});
+    const std::string& deviceName() const { return _deviceName; }
+    // A device's writable folder ("" for a device not used yet); ends with "/".
+    std::string writablePathOf(const std::string& name) const;
 
     // --- time: every frame also moves the device clock on by its dt.
     void step(int frames = 1) { _harness->step(frames); }
@@ -100,6 +114,8 @@ private:
     std::unique_ptr<Harness> _harness;
     int _device = 1;
     int _endsAtBoot = 0;  // the harness's end calls and exits when the running process booted
+    std::string _deviceName = kFirstDevice;
+    std::map<std::string, std::string> _devicePaths;  // name -> writable folder
     bool _peersUp = false;
 };
 

@@ -48,10 +48,11 @@ TEST(SimulatorOptions, GoodOptions) {
         // scripts/run passes --resources first; the user's own comes later and wins.
         {{"--resources", "resources", "--resources", "elsewhere"},
          [](const Options& o) { EXPECT_EQ(o.resources, "elsewhere"); }},
-        {{"--writable=/tmp/w", "--settings", "my.settings"},
+        {{"--writable=/tmp/w", "--settings", "my.settings", "--transfer-db", "/tmp/t.db"},
          [](const Options& o) {
              EXPECT_EQ(o.writable, "/tmp/w");
              EXPECT_EQ(o.settings, "my.settings");
+             EXPECT_EQ(o.transferDb, "/tmp/t.db");
          }},
         {{"--help"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
         {{"--clock", "2026-02-28 23:59:59", "--tz", "-300"},

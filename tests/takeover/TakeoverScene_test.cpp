@@ -14,6 +14,7 @@
 #include "korrin2d/network/HttpClient.h"
 #include "korrin2d/platform/WebViewOverlay.h"
 #include "korrin2d/scene/Scene.h"
+#include "korrin2d/storage/UserDefault.h"
 #include "peers/HttpPeer.h"
 #include "scenes/StartPageScene.h"
 #include "story/PictureFiles.h"
@@ -25,6 +26,9 @@ constexpr const char* kLinkPath = "/app/sorelune/web/takeover_guidance_link.html
 
 class TakeoverSceneTest : public ::testing::Test {
 protected:
+    explicit TakeoverSceneTest(korrin2d::Size frame = {1080, 1920})
+        : world(CoreTestWorld::Resources::Sample, frame) {}
+
     void SetUp() override {
         ASSERT_GT(host.start(), 0);
         HostConfig::setStaticHostUrl(host.baseUrl());
@@ -58,7 +62,12 @@ protected:
     TakeoverInputIDPassPopup* popup() { return world.harness.find<TakeoverInputIDPassPopup>(); }
 
     peers::HttpPeer host;
-    CoreTestWorld world{CoreTestWorld::Resources::Sample};
+    CoreTestWorld world;
+};
+
+class TakeoverSceneOnATabletTest : public TakeoverSceneTest {
+protected:
+    TakeoverSceneOnATabletTest() : TakeoverSceneTest({1536, 2048}) {}
 };
 
 }  // namespace
@@ -218,4 +227,41 @@ TEST_F(TakeoverSceneTest, TheGuidancePopupShowsItsPageForAnyStatusCentredOnTheSc
     EXPECT_EQ(rect.height, 1164);
     EXPECT_NEAR(rect.x, (1080 - 850) / 2, 1);
     EXPECT_NEAR(rect.y, (1920 - 1164) / 2, 1);
+}
+
+TEST_F(TakeoverSceneOnATabletTest, TheLayoutAndTheStripFollowTheFrame) {
+    serveLink(200);
+    TakeoverScene* screen = open();
+    ASSERT_NE(screen, nullptr);
+    const korrin2d::Size win = korrin2d::Director::getInstance()->getWinSize();
+    EXPECT_FLOAT_EQ(win.width, 640);
+    EXPECT_NEAR(win.height, 853.33f, 0.01f);
+    korrin2d::Node* panel = screen->getChildByTag(TakeoverScene::PANEL_TAG);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FLOAT_EQ(panel->getContentSize().height, win.height - 280);
+    EXPECT_FLOAT_EQ(panel->getChildByTag(TakeoverScene::TRANSFER_SECTION_TAG)->getPositionY(),
+                    (win.height - 280) / 2);
+    // 500 × 50 design units at 1536 / 640 pixels each, 290 units below the top, centred.
+    ASSERT_NE(screen->linkView, nullptr);
+    EXPECT_EQ(screen->linkView->getRect(), (korrin2d::WebViewOverlay::PixelRect{168, 1352, 1200, 120}));
+    EXPECT_TRUE(screen->linkView->isVisible());
+}
+
+TEST_F(TakeoverSceneTest, TheBannersShowOnlyForAPlayerWhoConsentedToTheCurrentPolicy) {
+    serveLink(404);
+    const struct {
+        int storedVersion;  // -1: none stored
+        bool banners;
+    } cases[] = {{-1, false}, {0, false}, {3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.storedVersion);
+        auto* store = world.harness.store();
+        store->deleteValueForKey("last_privacy_policy_version_en");
+        if (c.storedVersion >= 0)
+            store->setIntegerForKey("last_privacy_policy_version_en", c.storedVersion);
+        world.harness.log().clear();
+        ASSERT_NE(open(), nullptr);
+        EXPECT_EQ(world.harness.log().count("AdManager::showAdmobHeader"), c.banners ? 1u : 0u);
+        EXPECT_EQ(world.harness.log().count("AdManager::showAdmobFooter"), c.banners ? 1u : 0u);
+    }
 }

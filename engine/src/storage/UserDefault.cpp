@@ -730,6 +730,28 @@ void UserDefault::deleteValueForKey(const std::string& key) {
         recoverIfCorruptLocked(rc, "deleteValueForKey");
 }
 
+void UserDefault::eraseValueForKey(const std::string& key) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_db)
+            return;
+        sqlite3_exec(_db, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
+    }
+    deleteValueForKey(key);
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_db)
+        return;
+    sqlite3_exec(_db, "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
+    if (_openPath == kMemoryStore)
+        return;
+    // The log still holds the pages as they were before the deletion: copy the new ones back and cut it.
+    int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        log("UserDefault::eraseValueForKey checkpoint failed: %s", sqlite3_errmsg(_db));
+    else
+        _dirty = false;
+}
+
 void UserDefault::flush() {
     std::lock_guard<std::mutex> lock(_mutex);
     ++_flushCount;

@@ -66,6 +66,10 @@ public:
 
     bool hasKey(const std::string& key);
     void deleteValueForKey(const std::string& key);
+    // Deletes the key and leaves no copy of its value in the store's files: the freed space is
+    // overwritten and the write-ahead log checkpointed and emptied. For values that must not outlive
+    // their deletion on disk (secrets moved elsewhere).
+    void eraseValueForKey(const std::string& key);
     void flush();
 
     // Every key with its value as text, sorted by key.
