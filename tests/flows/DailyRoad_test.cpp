@@ -63,7 +63,7 @@ void expectResetDone(const RoadRun& daily, const std::string& table) {
 TEST(DailyRoad, AStoryReadThenTheNextDayRefillsTheAllowanceAndClearsTheCounters) {
     SystemWorld world;
     ASSERT_TRUE(world.boot());
-    playFirstDay(world);
+    ASSERT_NO_FATAL_FAILURE(playFirstDay(world));
 
     RoadRun daily(world, "daily");
     // The story's cost is taken once, when it opens.
@@ -78,7 +78,7 @@ TEST(DailyRoad, AStoryReadThenTheNextDayRefillsTheAllowanceAndClearsTheCounters)
 TEST(DailyRoad, ARestartInsideTheStoryPaysItOnceAndTheRoadGoesOn) {
     SystemWorld world;
     ASSERT_TRUE(world.boot());
-    playFirstDay(world);
+    ASSERT_NO_FATAL_FAILURE(playFirstDay(world));
 
     {
         RoadRun inside(world, "daily");
@@ -105,7 +105,7 @@ TEST(DailyRoad, TheResetFollowsTheDevicesMidnightAndTheLoginDaysJapans) {
     options.zoneMinutes = 600;
     SystemWorld world(options);
     ASSERT_TRUE(world.boot());
-    playFirstDay(world);
+    ASSERT_NO_FATAL_FAILURE(playFirstDay(world));
 
     RoadRun daily(world, "daily");
     ASSERT_TRUE(daily.play()) << daily.output();
