@@ -25,11 +25,9 @@ peers::PeerResponse unavailable() {
     return r;
 }
 
-// Once, on the first screen (the splash, no popup yet): a store without a language is a first launch; the
-// peers then start failing.
-bool firstLook(Turn& t) {
-    if (!t.once("first look"))
-        return false;
+// On the first frame: a store without a language is a first launch; the peers then start failing.
+void firstLook(Turn& t) {
+    t.counter("looked") = 1;
     const bool fresh = !korrin2d::UserDefault::getInstance()->hasKey("selected_language");
     t.counter("offline") = fresh ? 1 : 0;
     if (fresh) {
@@ -41,7 +39,6 @@ bool firstLook(Turn& t) {
     } else {
         t.note("a later launch: the peers answer");
     }
-    return true;
 }
 
 }  // namespace
@@ -50,11 +47,11 @@ Road offlineRoad() {
     Leg leg;
     leg.expect = "the connection-failed popup's OK ending the app (first launch), or home (TitleScene)";
     leg.ends = [](Turn& t) {
-        return t.counter("app ended") > 0 || (t.counter("offline") == 0 && t.counter("once:first look") > 0 &&
+        return t.counter("app ended") > 0 || (t.counter("offline") == 0 && t.counter("looked") > 0 &&
                                               t.screenClass() == "TitleScene" && !t.popup());
     };
     leg.appEnds = true;  // the first launch ends with the app
-    leg.on(kAnyScreen, firstLook);
+    leg.begin = firstLook;
     // A time request made now fails for certain: the app comes back from the background and asks at once.
     leg.on("LangSelectScene", [](Turn& t) {
         if (t.counter("offline") == 0 || !t.once("time asked"))
