@@ -322,8 +322,11 @@ Player::Status Player::afterFrame(float dt) {
             break;
         if (!_legBegun) {
             _legBegun = true;
-            if (_road.legs[_leg].begin)
+            if (_road.legs[_leg].begin) {
+                // What it did shows from the next frame on.
                 _road.legs[_leg].begin(turn);
+                return _status;
+            }
         }
         if (!layer || !legEnded(turn))
             break;

@@ -24,7 +24,8 @@ namespace autoplay {
 
 class Host;
 
-// A screen or popup the player passed.
+// A screen or popup the player passed (a screen once a visit: the same class again right after itself is
+// the same visit).
 struct Passed {
     std::string className;
     bool popup = false;

@@ -3,11 +3,15 @@
 // after every frame, moves to the next leg once the current one has ended, and otherwise acts on the first
 // rule that matches and does something.
 //
-//   autoplay::Leg leg{"the start page's start button", "StartPageScene"};
-//   leg.on("StartPageScene", [](autoplay::Turn& t) { return t.tapSprite("start/btn_start.png"); });
-//   leg.on(autoplay::kAnyScreen, "LangChangePopup", [](autoplay::Turn& t) { return t.tapLabel("OK"); });
+//   autoplay::Leg leg("home (TitleScene)", "TitleScene");
+//   leg.on("HowtoScene", [](autoplay::Turn& t) { return t.tapSprite("Common/sorelune_btn_to_top.png"); },
+//   0.5); leg.on(autoplay::kAnyScreen, autoplay::kAnyPopup,
+//          [](autoplay::Turn& t) { return t.tapSprite("Common/sorelune_btn_ok.png"); });
+//   autoplay::Road road;
+//   road.legs.push_back(leg);
 //
-// Roads compose: a road made of another road's legs followed by its own plays the other one first.
+// Roads compose: road.after(autoplay::firstRunRoad()) plays the first run's legs before its own. A new road
+// is one file under roads/ and one row of the table in Roads.cpp (with its factory declared there or here).
 #pragma once
 
 #include <functional>
@@ -183,6 +187,8 @@ Road firstRunRoad();
 Road dailyRoad();
 Road videoRoad();
 Road offlineRoad();
+Road albumRoad();
+Road albumDialogRoad();
 bool transferRegisterRoad(const std::string& args, Road& road, std::string& error);
 bool transferRestoreRoad(const std::string& args, Road& road, std::string& error);
 

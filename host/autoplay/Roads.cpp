@@ -24,6 +24,8 @@ const std::vector<Row>& table() {
         {"daily", dailyRoad},
         {"video", videoRoad},
         {"offline", offlineRoad},
+        {"album", albumRoad},
+        {"album-dialog", albumDialogRoad},
         {"transfer-register", transferRegisterRoad},
         {"transfer-restore", transferRestoreRoad},
     };

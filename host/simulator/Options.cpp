@@ -9,6 +9,7 @@
 
 #include "DeviceClock.h"
 #include "autoplay/Road.h"
+#include "simulator/AlbumDriver.h"
 #include "simulator/StoryDriver.h"
 
 namespace simulator {
@@ -170,7 +171,7 @@ const std::vector<OptionRow>& optionTable() {
          }},
         {"--open",
          "story:C,M,E,SC,ST[,SN] | sidestory:C,S,EP,PT[,prologue] | debug | debug-ad | support | home | "
-         "side-album",
+         "side-album | album | album:C[,M,E]",
          "start the story player on character C, mode M, event E, scenario SC,\n"
          "story ST (and scene SN), or the side-story player on character C, side\n"
          "story S, episode EP, part PT (of the prologue); on a terminal an empty line taps and a number\n"
@@ -178,7 +179,9 @@ const std::vector<OptionRow>& optionTable() {
          "first screen after the splash gives way to the debug or ad test screen.\n"
          "support: the support screen (as from the menu), home: the home screen,\n"
          "side-album: the side-story choice of the album; on a\n"
-         "terminal \"page TEXT\" sends TEXT to the newest visible web view",
+         "terminal \"page TEXT\" sends TEXT to the newest visible web view.\n"
+         "album: the main route's character choice of the album, album:C[,M,E]:\n"
+         "character C's album of mode M (1, event 0; or 2, event E 2001-2012)",
          [](Options& o, const std::string&, const std::string& v, std::string& e) {
              if (v == "support" || v == "home" || v == "side-album") {
                  o.open = v;
@@ -192,6 +195,13 @@ const std::vector<OptionRow>& optionTable() {
                  e = "--open " + v + ": built without the debug menu";
                  return false;
 #endif
+             }
+             if (isAlbumOpen(v)) {
+                 AlbumOpen album;
+                 if (!parseAlbumOpen(v, album, e))
+                     return false;
+                 o.open = v;
+                 return true;
              }
              StoryOpen open;
              if (!parseStoryOpen(v, open, e))

@@ -33,6 +33,7 @@
 #include "Debug/DebugMenu.h"
 #endif
 #include "simulator/Display.h"
+#include "simulator/AlbumDriver.h"
 #include "simulator/StoryDriver.h"
 #include "simulator/SupportDriver.h"
 #include "simulator/Tracer.h"
@@ -254,6 +255,12 @@ bool Simulator::start() {
         if (SupportDriver::accepts(_options.open)) {
         _support.reset(new SupportDriver(_options.open, _out));
         _support->start();
+    } else if (isAlbumOpen(_options.open)) {
+        AlbumOpen open;
+        std::string error;
+        if (!parseAlbumOpen(_options.open, open, error))
+            return fail(kUsage, error);
+        AlbumDriver(open, _out).start();
     } else if (!_options.open.empty()) {
         StoryOpen open;
         std::string error;

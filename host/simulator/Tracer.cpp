@@ -12,6 +12,7 @@
 #include "korrin2d/platform/JavaBridge.h"
 #include "korrin2d/scene/Label.h"
 #include "korrin2d/scene/Scene.h"
+#include "simulator/AlbumDriver.h"
 
 namespace simulator {
 
@@ -131,6 +132,13 @@ void Tracer::poll() {
         std::string how =
             running != scene && running ? " (through " + std::string(running->getClassName()) + ")" : "";
         line("scene", describeScene(scene) + how);
+    }
+    // The album's screens: the items a tap can reach, said again whenever they change.
+    const std::string albumItems = describeAlbumItems(scene);
+    if (albumItems != _albumItems) {
+        _albumItems = albumItems;
+        if (!albumItems.empty())
+            line("album", albumItems);
     }
     std::vector<Label*> labels;
     collectLabels(scene, labels);

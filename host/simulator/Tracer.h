@@ -1,6 +1,7 @@
 // The simulator's trace: one line on `out` for each scene change, each label text shown, each Java call and
 // each HTTP request and answer, each notification posted, each lifecycle change the host makes and each
-// daily-reset day test, as "trace <frame> <kind> <details>". A scene names the class of each tagged layer.
+// daily-reset day test, as "trace <frame> <kind> <details>". A scene names the class of each tagged layer;
+// on the album's screens an "album" line names the screen and its tappable items whenever they change.
 //
 // Java calls and HTTP traffic come from the engine's observers (installed by the constructor, removed by
 // the destructor). Scenes and labels are read from the node tree after every frame (poll()): a label is
@@ -67,6 +68,7 @@ private:
     bool _sceneSeen = false;
     std::map<const korrin2d::Label*, std::string> _labels;
     std::set<const korrin2d::Label*> _growing;  // typed out since the last poll; said once it stops
+    std::string _albumItems;                    // the album screen's tappable items, as last said
 };
 
 }  // namespace simulator

@@ -1,5 +1,7 @@
 // Builds the sample image packs of the static-file host from resources/packs/manifest.txt with minizip's
-// zip writer: make_sample_packs <manifest> <resources folder> <output folder>. Each zip is written anew.
+// zip writer: make_sample_packs <manifest> <resources folder> <output folder> [<stand-in folder>]. A source
+// that starts with "standins/" is read from the stand-in folder (the pictures the build draws from
+// resources/standins.txt). Each zip is written anew.
 #include <zip.h>
 
 #include <cstdio>
@@ -27,8 +29,8 @@ std::string readFile(const std::string& path, bool& ok) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_sample_packs <manifest> <resources> <output>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: make_sample_packs <manifest> <resources> <output> [<stand-ins>]\n");
         return 2;
     }
     std::ifstream manifest(argv[1]);
@@ -63,7 +65,17 @@ int main(int argc, char** argv) {
             std::string data;
             if (!entry.source.empty()) {
                 bool ok = false;
-                data = readFile(std::string(argv[2]) + "/" + entry.source, ok);
+                const std::string standIn = "standins/";
+                if (entry.source.compare(0, standIn.size(), standIn) == 0) {
+                    if (argc != 5) {
+                        std::fprintf(stderr, "make_sample_packs: %s needs the stand-in folder\n",
+                                     entry.source.c_str());
+                        return 1;
+                    }
+                    data = readFile(std::string(argv[4]) + "/" + entry.source.substr(standIn.size()), ok);
+                } else {
+                    data = readFile(std::string(argv[2]) + "/" + entry.source, ok);
+                }
                 if (!ok) {
                     std::fprintf(stderr, "make_sample_packs: cannot read %s\n", entry.source.c_str());
                     return 1;

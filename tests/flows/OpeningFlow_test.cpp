@@ -39,6 +39,8 @@ TEST(OpeningFlow, ANewPlayerGetsTheSamplePacksAndReachesNameEntry) {
     korrin2d::FileUtils* files = korrin2d::FileUtils::getInstance();
     EXPECT_TRUE(files->isFileExist(w + "dlinfiles/en/hd/Common/sorelune_pack_en.png"));
     EXPECT_TRUE(files->isFileExist(w + "dlinfiles/en/hd/Album/sorelune_hd_2.png"));
+    // The high-resolution stills the album saves.
+    EXPECT_TRUE(files->isFileExist(w + "dlinfiles/en/hd/Album/Main/Still/sorelune_varen_1.jpg"));
     EXPECT_FALSE(files->isFileExist(w + "sorelune_en_1.zip"));
     // The unpacked pictures are found through the language's search paths.
     EXPECT_FALSE(files->fullPathForFilename("Common/sorelune_pack_en.png").empty());

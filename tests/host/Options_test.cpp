@@ -55,6 +55,12 @@ TEST(SimulatorOptions, GoodOptions) {
              EXPECT_EQ(o.transferDb, "/tmp/t.db");
          }},
         {{"--help"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+        {{"--autoplay", "first-run", "--snapshot", "shots", "--dump-defaults"},
+         [](const Options& o) {
+             EXPECT_EQ(o.autoplay, "first-run");
+             EXPECT_EQ(o.snapshotDir, "shots");
+             EXPECT_TRUE(o.dumpDefaults);
+         }},
         {{"--clock", "2026-02-28 23:59:59", "--tz", "-300"},
          [](const Options& o) {
              EXPECT_EQ(o.clock, "2026-02-28 23:59:59");
@@ -127,6 +133,8 @@ TEST(SimulatorOptions, BadOptionsAreRefusedWithTheReason) {
         {{"--frame-size", " 1080x1920"}, "--frame-size wants WIDTHxHEIGHT"},
         {{"--frame-size"}, "--frame-size needs a value"},
         {{"--fast=yes"}, "--fast takes no value"},
+        {{"--autoplay", "first_run"}, "--autoplay: no road \"first_run\" (the roads: first-run"},
+        {{"--autoplay"}, "--autoplay needs a value"},
         {{"--resources", ""}, "--resources needs a folder or file name"},
         {{"--writable"}, "--writable needs a value"},
         {{"--clock", "2026-02-30 10:00:00"}, "--clock wants a date and time"},

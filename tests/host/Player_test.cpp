@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "autoplay/Road.h"
 #include "core/StartupWorld.h"
 #include "harness/SystemWorld.h"
+#include "java/JavaHost.h"
+#include "java/MainActivity.h"
+#include "korrin2d/storage/UserDefault.h"
 #include "simulator/Simulator.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +79,67 @@ TEST_F(Player, TheSimulatorPlaysTheFirstRunToHomeWithSnapshotsAndTheStore) {
             found =
                 found || entry.path().filename().string().find("-" + screen + ".png") != std::string::npos;
         EXPECT_TRUE(found) << "no snapshot of " << screen;
+    }
+}
+
+TEST_F(Player, TheFirstRunGoesOnInALaterLaunchOnTheSameFolder) {
+    // The first launch stops once the opening shows (after the consent); the next one meets the start page
+    // with its start-up notice, and goes on from where the store says.
+    const std::string writable = dir + "/writable";
+    std::ostringstream out, err;
+    {
+        simulator::Options options;
+        std::string error;
+        ASSERT_TRUE(simulator::parseOptions(
+            {"--resources", kResources, "--writable", writable, "--autoplay", "first-run", "--fast"}, options,
+            error))
+            << error;
+        simulator::Simulator first(options, out, err);
+        ASSERT_TRUE(first.start()) << err.str();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (first.player()->screens().empty() || first.player()->screens().back() != "OpeningScene") {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << out.str();
+            ASSERT_TRUE(first.step()) << out.str();
+            if (autoplay::Player::otherThreadsBusy())
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        first.finish();
+    }
+    std::ostringstream again, againErr;
+    ASSERT_EQ(simulator::run({"--resources", kResources, "--writable", writable, "--autoplay", "first-run",
+                              "--fast", "--dump-defaults"},
+                             again, againErr),
+              simulator::kOk)
+        << again.str();
+    const std::string text = again.str();
+    EXPECT_NE(text.find("autoplay: popup ImportantNoticePopup"), std::string::npos) << text;
+    EXPECT_EQ(text.find("autoplay: popup TermsOfServicePopup"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ninstall_state=1\n"), std::string::npos) << text;
+}
+
+TEST_F(Player, TheFirstRunIsPlayedInEachLanguageOfTheList) {
+    // The road finds its buttons by their pictures: the language picked in the Java part's list changes
+    // only the texts it passes.
+    const struct {
+        int pick;
+        const char* changeText;
+    } cases[] = {{0, "English"}, {3, "Français"}, {4, "Deutsch"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.changeText);
+        testing_support::SystemWorld world;
+        javahost::MainActivity::Behaviour behaviour = world.java().activity().behaviour();
+        behaviour.languagePick = c.pick;
+        ASSERT_TRUE(world.boot());
+        world.java().activity().setBehaviour(behaviour);
+        std::ostringstream out;
+        autoplay::Player player("first-run", world, out);
+        ASSERT_EQ(testing_support::playRoad(world, player), autoplay::Player::Status::Passed) << out.str();
+        ASSERT_FALSE(player.popups().empty());
+        EXPECT_EQ(player.popups().front().className, "LangChangePopup");
+        EXPECT_NE(player.popups().front().text.find(c.changeText), std::string::npos)
+            << player.popups().front().text;
+        EXPECT_EQ(world.harness().store()->getIntegerForKey("selected_language", -1), c.pick);
+        EXPECT_EQ(world.harness().store()->getStringForKey("first_name", ""), "Alice");
     }
 }
 

@@ -380,3 +380,44 @@ TEST_F(SimulatorRun, OpensTheSupportScreenWithBothLinksFromTheSamplePages) {
     EXPECT_TRUE(has(out.str(), "simulator: opened support")) << out.str();
     EXPECT_TRUE(has(err.str(), "ContactScene: optout link html exists")) << err.str();
 }
+
+TEST_F(SimulatorRun, OpensTheAlbumAndTracesEachScreensTappableItems) {
+    struct Case {
+        std::vector<std::string> open;
+        const char* opened;
+        std::vector<const char*> traced;
+    };
+    const std::vector<Case> cases = {
+        {{"--open", "album"},
+         "simulator: opened album (the main route's character choice)\n",
+         {"layer tag 10007 AlbumCharacterSelectScene", " album AlbumCharacterSelectScene items ",
+          "chara_select_1:0", "btn_to_top"}},
+        {{"--open", "album:0", "--set-file", kResources + "/presets/album.txt"},
+         "simulator: opened album 0,1,0\n",
+         {"layer tag 10009 AlbumScene", " album AlbumScene items ", "prologue, chapter 1, chapter 2",
+          "btn_to_chara2"}},
+        {{"--open", "album:0,2,2001", "--set-file", kResources + "/presets/album.txt"},
+         "simulator: opened album 0,2,2001\n",
+         {"layer tag 10009 AlbumScene", "chapter 6", "btn_to_event"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open[1]);
+        std::vector<std::string> args = {"--resources", kResources, "--writable", writable,
+                                         "--frames",    "120",      "--fast",     "--trace"};
+        args.insert(args.end(), c.open.begin(), c.open.end());
+        std::ostringstream out, err;
+        EXPECT_EQ(simulator::run(args, out, err), simulator::kOk) << err.str();
+        const std::string text = out.str();
+        EXPECT_TRUE(has(text, c.opened)) << text;
+        for (const char* fragment : c.traced)
+            EXPECT_TRUE(has(text, fragment)) << fragment << "\n" << text;
+    }
+    std::ostringstream badOut, badErr;
+    for (const char* bad : {"album:", "album:8", "album:0,1", "album:0,1,2001", "album:0,2,0",
+                            "album:0,3,2001", "album:x", "albums"}) {
+        EXPECT_EQ(simulator::run({"--resources", kResources, "--open", bad}, badOut, badErr),
+                  simulator::kUsage)
+            << bad;
+    }
+    EXPECT_TRUE(has(badErr.str(), "--open wants album or album:CHARA[,MODE,EVENT]")) << badErr.str();
+}

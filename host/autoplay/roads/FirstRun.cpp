@@ -6,7 +6,7 @@ namespace autoplay {
 
 namespace {
 
-// The start-up notice, shown by the start page at a later launch, closes with its cross.
+// A popup's way on: its OK, its close button, else its corner cross (the start-up notice has only that).
 const std::vector<std::string> kOkButtons = {"Common/sorelune_btn_ok.png", "Common/sorelune_btn_close.png",
                                              "Common/sorelune_btn_x_close.png"};
 
