@@ -51,23 +51,22 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// The --dump-defaults block: the key=value lines just before "simulator: ran".
+// The --dump-defaults block: the key=value lines after the road's last line and before "simulator: ran".
+// Lines of other threads (the trace of a Java call) may fall among them, even inside the closing line.
 std::map<std::string, std::string> dumpedStore(const std::string& out) {
     std::map<std::string, std::string> store;
     const std::vector<std::string> lines = linesOf(out);
-    size_t end = lines.size();
-    while (end > 0 && lines[end - 1].rfind("simulator: ran ", 0) != 0)
-        --end;
-    if (end == 0)
-        return store;
-    for (size_t i = end - 1; i-- > 0;) {
+    size_t begin = lines.size();
+    while (begin > 0 && lines[begin - 1].rfind("autoplay: road ", 0) != 0)
+        --begin;
+    for (size_t i = begin; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (line.rfind("trace ", 0) == 0)
-            continue;
+        if (line.find("simulator: ran ") != std::string::npos)
+            break;
         const size_t eq = line.find('=');
         if (eq == std::string::npos || eq == 0 ||
             line.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != eq)
-            break;
+            continue;
         store[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return store;
