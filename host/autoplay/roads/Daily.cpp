@@ -4,7 +4,6 @@
 #include "DeviceClock.h"
 #include "autoplay/Host.h"
 #include "autoplay/Road.h"
-#include "autoplay/roads/Launch.h"
 #include "autoplay/Screen.h"
 #include "korrin2d/scene/Menu.h"
 #include "korrin2d/scene/Node.h"
@@ -132,7 +131,7 @@ Road dailyRoad() {
     road.name = "daily";
     road.legs.push_back(storyReadLeg());
     road.legs.push_back(nextDayLeg());
-    road.after(launchToHome());
+    road.after(firstRunRoad());
     return road;
 }
 

@@ -6,7 +6,6 @@
 // the next launch on the same writable folder plays the first run on to home.
 #include "autoplay/Host.h"
 #include "autoplay/Road.h"
-#include "autoplay/roads/Launch.h"
 #include "korrin2d/storage/UserDefault.h"
 #include "peers/LocalPeers.h"
 
@@ -85,7 +84,7 @@ Road offlineRoad() {
         },
         0.3);
     // The first run's own rules for everything else.
-    for (const Leg& first : launchToHome().legs)
+    for (const Leg& first : firstRunRoad().legs)
         leg.rules.insert(leg.rules.end(), first.rules.begin(), first.rules.end());
 
     Road road;

@@ -2,7 +2,6 @@
 // once the video is ready → its confirmation's play button → the simulated network plays it and reports the
 // reward and the close → the pieces (or hearts) popup → its close → home.
 #include "autoplay/Road.h"
-#include "autoplay/roads/Launch.h"
 
 namespace autoplay {
 
@@ -55,7 +54,7 @@ Road videoRoad() {
     Road road;
     road.name = "video";
     road.legs.push_back(videoLeg());
-    road.after(launchToHome());
+    road.after(firstRunRoad());
     return road;
 }
 
