@@ -438,6 +438,9 @@ int Simulator::finish() {
              << (_player->screens().empty() ? "(none)" : _player->screens().back()) << "\n";
         _status = kFailed;
     }
+    // The Java part's threads stop first: their reports would otherwise reach singletons the process reset
+    // below is destroying, and their trace lines would fall among the store dump's.
+    javahost::JavaHost::getInstance()->uninstall();
     if (_options.dumpDefaults && _status != kUsage)
         dumpDefaults();
     if (_display) {
@@ -466,7 +469,6 @@ int Simulator::finish() {
     _player.reset();
     // The system's singletons and process flags: a second run in this process starts afresh.
     korrin2d::ProcessState::reset();
-    javahost::JavaHost::getInstance()->uninstall();
     // The client closes its connections before the peers stop, so they need not wait for them.
     korrin2d::HttpClient::destroyInstance();
     korrin2d::UserDefault::destroyInstance();
