@@ -49,8 +49,6 @@ int64_t secondsPastNextMidnight(const host::DeviceClock& clock) {
 
 const std::vector<std::string> kOkButtons = {"Common/sorelune_btn_ok.png", "Common/sorelune_btn_close.png"};
 
-}  // namespace
-
 Leg storyReadLeg() {
     Leg leg;
     leg.expect = "a main story read to its end, then home (TitleScene)";
@@ -125,6 +123,8 @@ Leg nextDayLeg() {
         kAnyScreen, kAnyPopup, [](Turn& t) { return t.tapFirstSprite(kOkButtons); }, 0.3);
     return leg;
 }
+
+}  // namespace
 
 Road dailyRoad() {
     Road road;

@@ -12,8 +12,6 @@ constexpr const char* kVideoReady = "Title/Ad/Top/sorelune_ad_movie_base_1_on.pn
 constexpr const char* kPlay = "Title/Ad/Popup/sorelune_btn_ad_play.png";
 constexpr const char* kPopupBack = "Common/sorelune_btn_shop_back.png";
 
-}  // namespace
-
 Leg videoLeg() {
     Leg leg;
     leg.expect = "the heart-piece video rewarded, then home (TitleScene)";
@@ -49,6 +47,8 @@ Leg videoLeg() {
             0.5);
     return leg;
 }
+
+}  // namespace
 
 Road videoRoad() {
     Road road;
