@@ -122,8 +122,9 @@ long traceFrame(const std::string& line) {
     return std::atol(line.c_str() + 6);
 }
 
-// The kill frames: one before, at and after each scene change and each pack-list or pack request and
-// answer of the uninterrupted run, twenty of them spread over the road.
+// The kill frames: one before, at and after each scene change (where the screens write the store), the
+// consent and attribution requests and each pack-list or pack request and answer of the uninterrupted run,
+// twenty of them spread over the road.
 std::vector<long> killFrames(const std::string& trace, long lastFrame) {
     std::set<long> candidates;
     for (const std::string& line : linesOf(trace)) {
@@ -134,7 +135,11 @@ std::vector<long> killFrames(const std::string& trace, long lastFrame) {
         const bool pack =
             line.find(" http ") != std::string::npos &&
             (line.find(".zip") != std::string::npos || line.find(".plist") != std::string::npos);
-        if (!scene && !pack)
+        // The consent is stored on the frame its request goes to the platform.
+        const bool consent = line.find(" java ") != std::string::npos &&
+                             (line.find("PrivacySettingsBridge.consent") != std::string::npos ||
+                              line.find("AdbrixBridge.initialize") != std::string::npos);
+        if (!scene && !pack && !consent)
             continue;
         for (long f : {frame - 1, frame, frame + 1})
             if (f >= 1 && f < lastFrame)
@@ -267,7 +272,11 @@ TEST(FirstRunRoad, KilledAtAnyOfTwentyFramesTheNextRunEndsAtHomeWithTheSameStore
     std::string all;
     for (const std::string& f : failures)
         all += f;
-    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << kills.size() << " kills went wrong:\n"
+    std::string frames;
+    for (long f : kills)
+        frames += " " + std::to_string(f);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << kills.size() << " kills (chosen frames"
+                                  << frames << ") went wrong:\n"
                                   << all;
     if (failures.empty()) {
         std::error_code ec;
