@@ -270,8 +270,9 @@ bool Simulator::start() {
         _story->start();
     }
     if (!_options.autoplay.empty()) {
-        _player.reset(new autoplay::Player(_options.autoplay, *this, _out));
+        _player.reset(new autoplay::Player(_options.autoplay, *this, _playerOut));
         _player->setVerbose(_options.trace);
+        flushPlayerOut();
         if (_player->status() == autoplay::Player::Status::Failed)
             return fail(kUsage, _player->failure());
     }
@@ -329,6 +330,7 @@ bool Simulator::step() {
         // that it sees the end before the loop stops.
         if (played == autoplay::Player::Status::Running && appHasEnded())
             played = _player->afterFrame(0);
+        flushPlayerOut();
         if (played == autoplay::Player::Status::Failed) {
             // The player has printed why.
             _status = kFailed;
@@ -347,6 +349,17 @@ void Simulator::killNow() {
     _out << "simulator: SIGKILL after frame " << _frames << std::endl;
     std::raise(SIGKILL);
     std::_Exit(128 + SIGKILL);  // not reached
+}
+
+void Simulator::flushPlayerOut() {
+    const std::string text = _playerOut.str();
+    if (text.empty())
+        return;
+    _playerOut.str("");
+    if (_tracer)
+        _tracer->write(text);
+    else
+        _out << text;
 }
 
 bool Simulator::appHasEnded() const {

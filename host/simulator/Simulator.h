@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,9 @@ private:
     std::unique_ptr<SupportDriver> _support;
     std::unique_ptr<Display> _display;  // window and snapshots, when asked for
     std::unique_ptr<autoplay::Player> _player;
+    // The player's lines, written out after each frame between the trace's lines.
+    std::ostringstream _playerOut;
+    void flushPlayerOut();
     struct LogTail;
     std::shared_ptr<LogTail> _logTail;
     std::unique_ptr<korrin2d::Application> _app;

@@ -123,6 +123,18 @@ void Tracer::Output::line(const std::string& kind, const std::string& details) {
     out.flush();
 }
 
+void Tracer::write(const std::string& text) {
+    _output->write(text);
+}
+
+void Tracer::Output::write(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!open)
+        return;
+    out << text;
+    out.flush();
+}
+
 void Tracer::poll() {
     Scene* scene = shownScene();
     if (!_sceneSeen || scene != _scene) {

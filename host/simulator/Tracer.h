@@ -43,6 +43,9 @@ public:
     void poll();
 
     void line(const std::string& kind, const std::string& details);
+    // Writes text of the simulator's own as it is, between the trace lines (the trace is written from other
+    // threads too).
+    void write(const std::string& text);
 
     // A function for the engine's log sink (any thread, also after the tracer is gone): turns the log lines
     // the trace follows into trace lines, e.g. the day test's "RecoveryHeartNtpResult: isPassedDays = 1"
@@ -60,6 +63,7 @@ private:
         bool open = true;
         std::atomic<unsigned> frame{0};
         void line(const std::string& kind, const std::string& details);
+        void write(const std::string& text);
     };
 
     std::shared_ptr<Output> _output;
