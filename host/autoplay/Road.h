@@ -184,6 +184,9 @@ std::string roadList();
 
 // --- the roads (one source file each under roads/)
 Road firstRunRoad();
+Road dailyRoad();
+Road videoRoad();
+Road offlineRoad();
 Road albumRoad();
 Road albumDialogRoad();
 bool transferRegisterRoad(const std::string& args, Road& road, std::string& error);

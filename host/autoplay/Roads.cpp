@@ -21,6 +21,9 @@ struct Row {
 const std::vector<Row>& table() {
     static const std::vector<Row> roads = {
         {"first-run", firstRunRoad},
+        {"daily", dailyRoad},
+        {"video", videoRoad},
+        {"offline", offlineRoad},
         {"album", albumRoad},
         {"album-dialog", albumDialogRoad},
         {"transfer-register", transferRegisterRoad},

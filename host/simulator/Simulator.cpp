@@ -325,7 +325,11 @@ bool Simulator::step() {
     if (_options.killAt > 0 && _frames == _options.killAt)
         killNow();
     if (_player) {
-        const autoplay::Player::Status played = _player->afterFrame(kFrameTime);
+        autoplay::Player::Status played = _player->afterFrame(kFrameTime);
+        // The road's own action ended the app in this frame (an exit button): the player looks once more, so
+        // that it sees the end before the loop stops.
+        if (played == autoplay::Player::Status::Running && appHasEnded())
+            played = _player->afterFrame(0);
         flushPlayerOut();
         if (played == autoplay::Player::Status::Failed) {
             // The player has printed why.
