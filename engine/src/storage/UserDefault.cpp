@@ -47,6 +47,8 @@ constexpr int kCheckpointPages = 1000;
 // when it catches up with the writer): the set that crosses it checkpoints itself, as a bound.
 constexpr int kCheckpointPagesAtMost = 10000;
 constexpr int kCheckpointPauseMs = 100;
+// How often an erase tries its truncating checkpoint while another one is running (2 ms apart).
+constexpr int kEraseCheckpointAttempts = 1000;
 // After a complete checkpoint the log file is cut back to this size when it restarts.
 constexpr int kLogSizeLimit = kCheckpointPages * 4096;
 
@@ -745,7 +747,15 @@ void UserDefault::eraseValueForKey(const std::string& key) {
     if (_openPath == kMemoryStore)
         return;
     // The log still holds the pages as they were before the deletion: copy the new ones back and cut it.
-    int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // A checkpoint the background thread is running at the same moment makes this one answer busy at once
+    // (the busy timeout does not wait for another checkpointer), so it is tried again for a while.
+    int rc = SQLITE_BUSY;
+    for (int attempt = 0; attempt < kEraseCheckpointAttempts; ++attempt) {
+        rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     if (rc != SQLITE_OK)
         log("UserDefault::eraseValueForKey checkpoint failed: %s", sqlite3_errmsg(_db));
     else
