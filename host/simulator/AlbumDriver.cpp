@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "simulator/OpenFields.h"
 #include "album/AddStillModalLayer.h"
 #include "album/AlbumCharacterSelectScene.h"
 #include "album/AlbumScene.h"
@@ -22,32 +23,6 @@ namespace simulator {
 namespace {
 
 constexpr const char* kPrefix = "album";
-
-bool readInt(const std::string& text, int low, int high, int& out) {
-    if (text.empty() || text.size() > 6)
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    const int value = std::atoi(text.c_str());
-    if (value < low || value > high)
-        return false;
-    out = value;
-    return true;
-}
-
-std::vector<std::string> splitFields(const std::string& rest) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = rest.find(',', start);
-        fields.push_back(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    return fields;
-}
 
 bool shown(const korrin2d::Node* node) {
     for (; node != nullptr; node = node->getParent())
@@ -144,15 +119,15 @@ bool parseAlbumOpen(const std::string& text, AlbumOpen& open, std::string& error
     }
     if (text.compare(0, 6, "album:") != 0)
         return false;
-    const std::vector<std::string> fields = splitFields(text.substr(6));
+    const std::vector<std::string> fields = splitOpenFields(text.substr(6));
     if (fields.size() != 1 && fields.size() != 3)
         return false;
     AlbumOpen parsed;
     parsed.characterChoice = false;
-    if (!readInt(fields[0], 0, 7, parsed.chara))
+    if (!readOpenInt(fields[0], 0, 7, parsed.chara))
         return false;
     if (fields.size() == 3) {
-        if (!readInt(fields[1], 1, 2, parsed.mode) || !readInt(fields[2], 0, 2012, parsed.event))
+        if (!readOpenInt(fields[1], 1, 2, parsed.mode) || !readOpenInt(fields[2], 0, 2012, parsed.event))
             return false;
         const bool mainRoute = parsed.mode == 1 && parsed.event == 0;
         const bool eventRoute = parsed.mode == 2 && parsed.event >= 2001;

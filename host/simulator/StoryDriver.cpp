@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "simulator/OpenFields.h"
 #include "core/AudioManager.h"
 #include "core/LabelAttributedTTF.h"
 #include "core/LanguageManager.h"
@@ -21,23 +22,6 @@
 namespace simulator {
 
 namespace {
-
-bool readInt(const std::string& text, int low, int high, int& out) {
-    if (text.empty() || text.size() > 6) {
-        return false;
-    }
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    const int value = std::atoi(text.c_str());
-    if (value < low || value > high) {
-        return false;
-    }
-    out = value;
-    return true;
-}
 
 void collectItems(korrin2d::Node* node, std::vector<korrin2d::MenuItem*>& items) {
     for (korrin2d::Node* child : node->getChildren()) {
@@ -72,35 +56,21 @@ std::string oneLine(std::string text) {
 
 namespace {
 
-std::vector<std::string> splitFields(const std::string& rest) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = rest.find(',', start);
-        fields.push_back(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
-    return fields;
-}
-
 bool parseSideStoryOpen(const std::string& text, StoryOpen& open, std::string& error) {
     const std::string prefix = "sidestory:";
     error =
         "--open wants sidestory:CHARA,SIDE,EPISODE,PART[,prologue] (character 0-8, side story 0, episode "
         "1-99, part 1-99), not \"" +
         text + "\"";
-    const std::vector<std::string> fields = splitFields(text.substr(prefix.size()));
+    const std::vector<std::string> fields = splitOpenFields(text.substr(prefix.size()));
     if (fields.size() != 4 && fields.size() != 5) {
         return false;
     }
     StoryOpen parsed;
     parsed.side = true;
-    if (!readInt(fields[0], 0, 8, parsed.chara) ||
-        !readInt(fields[1], 0, SIDE_STORY_NUM - 1, parsed.sideId) ||
-        !readInt(fields[2], 1, 99, parsed.scenario) || !readInt(fields[3], 1, 99, parsed.story) ||
+    if (!readOpenInt(fields[0], 0, 8, parsed.chara) ||
+        !readOpenInt(fields[1], 0, SIDE_STORY_NUM - 1, parsed.sideId) ||
+        !readOpenInt(fields[2], 1, 99, parsed.scenario) || !readOpenInt(fields[3], 1, 99, parsed.story) ||
         (fields.size() == 5 && fields[4] != "prologue")) {
         return false;
     }
@@ -124,25 +94,15 @@ bool parseStoryOpen(const std::string& text, StoryOpen& open, std::string& error
     if (text.compare(0, prefix.size(), prefix) != 0) {
         return false;
     }
-    std::vector<std::string> fields;
-    std::string rest = text.substr(prefix.size());
-    size_t start = 0;
-    while (true) {
-        const size_t comma = rest.find(',', start);
-        fields.push_back(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) {
-            break;
-        }
-        start = comma + 1;
-    }
+    const std::vector<std::string> fields = splitOpenFields(text.substr(prefix.size()));
     if (fields.size() != 5 && fields.size() != 6) {
         return false;
     }
     StoryOpen parsed;
-    if (!readInt(fields[0], 0, 8, parsed.chara) || !readInt(fields[1], 1, 3, parsed.mode) ||
-        !readInt(fields[2], 0, 2012, parsed.event) || (parsed.event != 0 && parsed.event < 2001) ||
-        !readInt(fields[3], 1, 19, parsed.scenario) || !readInt(fields[4], 1, 7, parsed.story) ||
-        (fields.size() == 6 && !readInt(fields[5], 1, 999, parsed.scene))) {
+    if (!readOpenInt(fields[0], 0, 8, parsed.chara) || !readOpenInt(fields[1], 1, 3, parsed.mode) ||
+        !readOpenInt(fields[2], 0, 2012, parsed.event) || (parsed.event != 0 && parsed.event < 2001) ||
+        !readOpenInt(fields[3], 1, 19, parsed.scenario) || !readOpenInt(fields[4], 1, 7, parsed.story) ||
+        (fields.size() == 6 && !readOpenInt(fields[5], 1, 999, parsed.scene))) {
         return false;
     }
     open = parsed;
@@ -284,7 +244,7 @@ void StoryDriver::readConsole() {
     int number = 0;
     if (line.empty()) {
         tap();
-    } else if (readInt(line, 1, 99, number)) {
+    } else if (readOpenInt(line, 1, 99, number)) {
         choose(static_cast<size_t>(number));
     } else {
         _out << "story: an empty line taps, a number takes a choice\n";
