@@ -200,6 +200,19 @@ protected:
         ASSERT_TRUE(
             world.harness().tap(world.harness().findSprite("Common/sorelune_btn_execute.png", popup)));
     }
+    // B restores A's save through the screens while the peer holds its report unanswered.
+    void restoreOnBWithTheReportHeld() {
+        peers::TransferServer& server = world.peers().transferServer();
+        peers::PeerResponse held;
+        held.held = true;
+        server.setRoute("POST", "/sorelune/transfer_result", held);
+        waitForStartPage();
+        closeConsentPopup();
+        openTransferScreen();
+        openEntry(true);
+        typeAndExecute(kId, kPassword);
+        ASSERT_TRUE(world.harness().waitUntil([&] { return server.heldCount() == 1; }));
+    }
     // Waits (wall time: the peer answers on its own thread) for the result popup and its opening.
     void awaitResult(int type) {
         ASSERT_TRUE(world.harness().waitUntil(
@@ -390,15 +403,7 @@ TEST_P(TransferRoadVariant, EndsAsThePlayerExpects) {
 
     switch (GetParam()) {
         case Variant::BRestartsBeforeItsReport: {
-            peers::PeerResponse held;
-            held.held = true;
-            server.setRoute("POST", "/sorelune/transfer_result", held);
-            waitForStartPage();
-            closeConsentPopup();
-            openTransferScreen();
-            openEntry(true);
-            typeAndExecute(kId, kPassword);
-            ASSERT_TRUE(world.harness().waitUntil([&] { return server.heldCount() == 1; }));
+            restoreOnBWithTheReportHeld();
             // While the restore waits for its report, the pending text is kept (in the secure store).
             EXPECT_EQ(TakeoverUtils::getTransferId(), std::string(kId) + ":" + kPassword);
             server.removeRoute("POST", "/sorelune/transfer_result");
@@ -458,15 +463,7 @@ TEST_P(TransferRoadVariant, EndsAsThePlayerExpects) {
             break;
         }
         case Variant::ARestartsWhileBReports: {
-            peers::PeerResponse held;
-            held.held = true;
-            server.setRoute("POST", "/sorelune/transfer_result", held);
-            waitForStartPage();
-            closeConsentPopup();
-            openTransferScreen();
-            openEntry(true);
-            typeAndExecute(kId, kPassword);
-            ASSERT_TRUE(world.harness().waitUntil([&] { return server.heldCount() == 1; }));
+            restoreOnBWithTheReportHeld();
             ASSERT_TRUE(world.switchDevice(SystemWorld::kFirstDevice));
             awaitResult(TAKEOVER_RESULT_TRANSFERRING_ELSEWHERE);
             pressResult("Common/sorelune_btn_ok.png");
