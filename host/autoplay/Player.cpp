@@ -367,14 +367,15 @@ Player::Status Player::afterFrame(float dt) {
             continue;
         if (_sinceChange < rule.after || !rule.act)
             continue;
-        // What the action is done to is printed before the action.
-        if (popup)
-            printPopup();
         if (rule.act(turn)) {
             if (!turn.failure().empty()) {
                 fail(turn.failure(), screenClass, popupClass, popup);
                 return _status;
             }
+            // The popup acted on is printed before the action, with the texts read before it (a rule that
+            // only looked, and did nothing, leaves the popup to fill in its texts).
+            if (popup)
+                printPopup();
             _sinceAction = 0;
             ++_actedThisVisit[i];
             _sinceRule[i] = 0;

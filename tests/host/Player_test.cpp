@@ -216,6 +216,29 @@ TEST_F(Player, AComposedRoadPlaysTheFirstRoadThenBeginsItsOwnLegs) {
     EXPECT_LT(home, day2);
 }
 
+TEST_F(Player, ARuleThatOnlyLooksAtAPopupLeavesItsTextsToFillIn) {
+    // The consent popup builds its texts when its opening ends; a rule tried on it from its first frame that
+    // does nothing must not record it before then.
+    autoplay::Road road = autoplay::firstRunRoad();
+    int looks = 0;
+    road.legs.front().rules.insert(road.legs.front().rules.begin(),
+                                   autoplay::Rule{autoplay::kAnyScreen, autoplay::kAnyPopup,
+                                                  [&](autoplay::Turn&) { return ++looks < 0; }, 0, 0, 0});
+
+    testing_support::SystemWorld world;
+    ASSERT_TRUE(world.boot());
+    std::ostringstream out;
+    autoplay::Player player(road, world, out);
+    ASSERT_EQ(testing_support::playRoad(world, player), autoplay::Player::Status::Passed) << out.str();
+    EXPECT_GT(looks, 0);
+    bool consent = false;
+    for (const autoplay::Passed& p : player.popups()) {
+        EXPECT_FALSE(p.text.empty()) << p.className << "\n" << out.str();
+        consent = consent || p.className == "TermsOfServicePopup";
+    }
+    EXPECT_TRUE(consent) << out.str();
+}
+
 TEST_F(Player, TheAppEndingEndsALegThatExpectsItAndFailsAnyOther) {
     // At home the back key asks the Java part's exit dialog, which ends the app.
     for (bool expected : {true, false}) {
