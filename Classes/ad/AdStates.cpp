@@ -374,8 +374,27 @@ S* RewardedVideoState::moveTo() {
     std::unique_ptr<S> next(new S());
     S* raw = next.get();
     next->setRewardedVideo(rewardedVideo);
+    next->owed = owed;
     setNextState(std::move(next));
     return raw;
+}
+
+bool RewardedVideoState::deliverOwedShown(bool ok, int code) {
+    if (owed.shown == nullptr)
+        return false;
+    ShownHandler handler = owed.shown;
+    owed.shown = nullptr;
+    callShown(handler, ok, code, owed.data);
+    return true;
+}
+
+bool RewardedVideoState::deliverOwedClosed() {
+    if (owed.closed == nullptr)
+        return false;
+    ClosedHandler handler = owed.closed;
+    owed.closed = nullptr;
+    callClosed(handler, owed.data);
+    return true;
 }
 
 void RewardedVideoStateInitialize::entry() {
@@ -407,21 +426,11 @@ void RewardedVideoStateLoading::onUpdateStatus(bool ok, int code) {
 }
 
 void RewardedVideoStateLoading::onShown(bool ok, int code) {
-    ShownHandler handler = lateShown;
-    lateShown = nullptr;
-    callShown(handler, ok, code, lateData);
+    deliverOwedShown(ok, code);
 }
 
 void RewardedVideoStateLoading::onClosed() {
-    ClosedHandler handler = lateClosed;
-    lateClosed = nullptr;
-    callClosed(handler, lateData);
-}
-
-void RewardedVideoStateLoading::setLateHandlers(ShownHandler shown, ClosedHandler closed, void* data) {
-    lateShown = shown;
-    lateClosed = closed;
-    lateData = data;
+    deliverOwedClosed();
 }
 
 RewardedVideoStateNotReady::~RewardedVideoStateNotReady() {
@@ -451,6 +460,14 @@ void RewardedVideoStateNotReady::onTimer(unsigned int) {
     moveTo<RewardedVideoStateLoading>();
 }
 
+void RewardedVideoStateNotReady::onShown(bool ok, int code) {
+    deliverOwedShown(ok, code);
+}
+
+void RewardedVideoStateNotReady::onClosed() {
+    deliverOwedClosed();
+}
+
 bool RewardedVideoStateNotReady::setRetryTimer() {
     return arm(retryTimer, rewardedVideoRetryDelay(errorCode), this);
 }
@@ -460,6 +477,7 @@ void RewardedVideoStateNotReady::onRetryTimer(bool fired, void* data) {
 }
 
 void RewardedVideoStateReady::entry() {
+    showing = false;
     shownReported = false;
     shownHandler = nullptr;
     closedHandler = nullptr;
@@ -471,7 +489,10 @@ void RewardedVideoStateReady::show(ShownHandler shown, ClosedHandler closed, voi
     shownHandler = shown;
     closedHandler = closed;
     handlerData = data;
+    showing = true;
     shownReported = false;
+    // The reports from now on are this showing's.
+    setOwed(nullptr, nullptr, nullptr);
     rewardedVideo->show();
 }
 
@@ -482,18 +503,23 @@ void RewardedVideoStateReady::onUpdateStatus(bool ok, int code) {
 }
 
 void RewardedVideoStateReady::onShown(bool ok, int code) {
+    // The late report of the showing before the reload.
+    if (!showing && deliverOwedShown(ok, code))
+        return;
     shownReported = true;
     if (!ok && code == kReloadAfterShowFailure) {
         // The close of this showing is still to come.
-        moveTo<RewardedVideoStateLoading>()->setLateHandlers(nullptr, closedHandler, handlerData);
+        moveTo<RewardedVideoStateLoading>()->setOwed(nullptr, closedHandler, handlerData);
     }
     callShown(shownHandler, ok, code, handlerData);
 }
 
 void RewardedVideoStateReady::onClosed() {
+    if (!showing && deliverOwedClosed())
+        return;
     // The reload is chosen first; the handler runs while the status still reads Ready.
-    moveTo<RewardedVideoStateLoading>()->setLateHandlers(shownReported ? nullptr : shownHandler, nullptr,
-                                                         handlerData);
+    moveTo<RewardedVideoStateLoading>()->setOwed(shownReported ? nullptr : shownHandler, nullptr,
+                                                 handlerData);
     callClosed(closedHandler, handlerData);
 }
 

@@ -189,6 +189,8 @@ public:
 
     bool setRewardedVideo(std::unique_ptr<RewardedVideo>& ad);
     RewardedVideo* heldRewardedVideo() const { return rewardedVideo.get(); }
+    // The handlers owed the other report of a showing that has ended (see Owed below).
+    void setOwed(ShownHandler shown, ClosedHandler closed, void* data) { owed = Owed{shown, closed, data}; }
 
 protected:
     template <typename S>
@@ -198,6 +200,19 @@ protected:
     ShownHandler shownHandler = nullptr;
     ClosedHandler closedHandler = nullptr;
     void* handlerData = nullptr;
+
+    // The handler still owed the other report of a showing that ended on its first one. It goes with the
+    // slot from state to state (the reload may be answered before the late report comes) until that report
+    // comes or a new showing starts.
+    struct Owed {
+        ShownHandler shown = nullptr;
+        ClosedHandler closed = nullptr;
+        void* data = nullptr;
+    };
+    Owed owed;
+    // Call the owed handler of that report once; false when none is owed.
+    bool deliverOwedShown(bool ok, int code);
+    bool deliverOwedClosed();
 };
 
 class RewardedVideoStateInitialize : public RewardedVideoState {
@@ -207,8 +222,9 @@ public:
 };
 
 // The network may deliver the shown and closed reports of one showing in either order. Ready leaves on the
-// first of them that ends the showing (the close, or a shown report with 4004) and hands the handler still
-// owed to Loading, which calls it once when the other report comes in, so that a reward is never lost.
+// first of them that ends the showing (the close, or a shown report with 4004) and leaves the handler still
+// owed with the slot, whose next states call it once when the other report comes in (also after the reload
+// was answered), so that a reward is never lost.
 class RewardedVideoStateLoading : public RewardedVideoState {
 public:
     void entry() override;
@@ -216,13 +232,6 @@ public:
     void onUpdateStatus(bool ok, int code) override;
     void onShown(bool ok, int code) override;
     void onClosed() override;
-
-    void setLateHandlers(ShownHandler shown, ClosedHandler closed, void* data);
-
-private:
-    ShownHandler lateShown = nullptr;
-    ClosedHandler lateClosed = nullptr;
-    void* lateData = nullptr;
 };
 
 class RewardedVideoStateNotReady : public RewardedVideoState {
@@ -232,6 +241,8 @@ public:
     void exit() override;
     void onUpdateStatus(bool ok, int code) override;
     void onTimer(unsigned int) override;
+    void onShown(bool ok, int code) override;
+    void onClosed() override;
 
     void setErrorCode(ErrorCode code) { errorCode = code; }
     // False ("invalid parameter.(code)") for a code outside 4001-4007.
@@ -255,6 +266,7 @@ public:
     void onClosed() override;
 
 private:
+    bool showing = false;  // a show() of this state's: the reports are its own
     bool shownReported = false;
 };
 

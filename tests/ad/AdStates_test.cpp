@@ -370,8 +370,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, RewardedVideoRetry,
                                            Retry{4004, 1000}, Retry{4005, 1000}, Retry{4006, 60000},
                                            Retry{4007, 60000}));
 
-// Every order in which a showing's reports can arrive: the shown handler and the closed handler each run
-// exactly once, with the shown report's outcome, and the slot reloads exactly once.
+// Every order in which a showing's reports can arrive, also with the reload answered before the late one:
+// the shown handler and the closed handler each run exactly once, with the shown report's outcome, and the
+// slot reloads exactly once.
 struct Order {
     const char* name;
     std::vector<std::string> reports;  // "shown", "closed"
@@ -389,10 +390,16 @@ TEST_P(RewardedVideoOrder, EachHandlerRunsOnce) {
     show();
     EXPECT_EQ(calls.show, 1);
     for (const std::string& r : o.reports) {
-        if (r == "shown")
+        if (r == "shown") {
             shown(o.ok, o.code);
-        else
+        } else if (r == "closed") {
             closed();
+        } else {
+            // The reload's answer, which may come before the showing's late report.
+            adtest::provider()->onLoadedRewardedVideo(Ad::TicketRewardedVideo, r == "loaded", 4002);
+            sent();
+            settle();
+        }
     }
     EXPECT_EQ(video.shown, 1);
     EXPECT_EQ(video.lastOk, o.ok);
@@ -404,11 +411,15 @@ TEST_P(RewardedVideoOrder, EachHandlerRunsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, RewardedVideoOrder,
-    ::testing::Values(Order{"RewardBeforeClose", {"shown", "closed"}, true, 0, Ad::Loading, 2},
-                      Order{"CloseBeforeReward", {"closed", "shown"}, true, 0, Ad::Loading, 2},
-                      Order{"Failure4004ReloadsAtOnce", {"shown", "closed"}, false, 4004, Ad::Loading, 2},
-                      Order{"CloseBefore4004", {"closed", "shown"}, false, 4004, Ad::Loading, 2},
-                      Order{"Failure4002ThenClose", {"shown", "closed"}, false, 4002, Ad::Loading, 2}),
+    ::testing::Values(
+        Order{"RewardBeforeClose", {"shown", "closed"}, true, 0, Ad::Loading, 2},
+        Order{"CloseBeforeReward", {"closed", "shown"}, true, 0, Ad::Loading, 2},
+        Order{"Failure4004ReloadsAtOnce", {"shown", "closed"}, false, 4004, Ad::Loading, 2},
+        Order{"CloseBefore4004", {"closed", "shown"}, false, 4004, Ad::Loading, 2},
+        Order{"Failure4002ThenClose", {"shown", "closed"}, false, 4002, Ad::Loading, 2},
+        Order{"CloseReloadedThenReward", {"closed", "loaded", "shown"}, true, 0, Ad::Ready, 2},
+        Order{"CloseReloadFailedThenReward", {"closed", "loadFailed", "shown"}, true, 0, Ad::NotReady, 2},
+        Order{"Failure4004ReloadedThenClose", {"shown", "loaded", "closed"}, false, 4004, Ad::Ready, 2}),
     [](const ::testing::TestParamInfo<Order>& info) { return std::string(info.param.name); });
 
 TEST_F(RewardedVideoStates, ShowOutcomesInReady) {
