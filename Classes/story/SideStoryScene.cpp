@@ -228,12 +228,7 @@ void SideStoryScene::checkStartingScript() {
 }
 
 bool SideStoryScene::onTouchBegan(korrin2d::Touch* touch, korrin2d::Event* event) {
-    korrin2d::LuaStack* stack = luaStack();
-    stack->pushString("300");
-    stack->pushString("300");
-    if (!stack->executeGlobalFunction("forceTouchBegan", 2, 0)) {
-        korrin2d::log("error=%s", stack->getLastError().c_str());
-    }
+    StoryScene::tapScripts(luaStack());
     return true;
 }
 

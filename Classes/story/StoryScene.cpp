@@ -367,13 +367,16 @@ void StoryScene::checkStartingScript() {
 }
 
 bool StoryScene::onTouchBegan(korrin2d::Touch* touch, korrin2d::Event* event) {
-    korrin2d::LuaStack* stack = luaStack();
+    tapScripts(luaStack());
+    return true;
+}
+
+void StoryScene::tapScripts(korrin2d::LuaStack* stack) {
     stack->pushString("300");
     stack->pushString("300");
     if (!stack->executeGlobalFunction("forceTouchBegan", 2, 0)) {
         korrin2d::log("error=%s", stack->getLastError().c_str());
     }
-    return true;
 }
 
 void StoryScene::forceTouch() {

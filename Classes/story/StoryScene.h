@@ -23,8 +23,9 @@
 struct lua_State;
 
 namespace korrin2d {
+class LuaStack;
 class Scene;
-}
+}  // namespace korrin2d
 
 class StoryScene : public korrin2d::Layer,
                    public PrologueSkipPopupListener,
@@ -44,6 +45,10 @@ public:
     static constexpr const char* kSkipButton = "Common/sorelune_btn_skip.png";
     static constexpr const char* kStoryFlagKey = "story_flag";
     static constexpr const char* kAlbumStoryFlagKey = "album_story_flag";
+
+    // A tap handed to the scripts (their "forceTouchBegan", at the point they expect); the side-story
+    // player's touches go the same way.
+    static void tapScripts(korrin2d::LuaStack* stack);
 
     static korrin2d::Scene* scene(_e_chara_id chara_id, _e_mode_type mode_type, _e_event_id event_id,
                                   int scenario_num, int scenario_sub_num, int story_num, int scene_num,

@@ -1,7 +1,6 @@
 #include "support/ContactGuidancePopup.h"
 
 #include "core/AudioManager.h"
-#include "support/LiveWebView.h"
 #include "core/CustomMenu.h"
 #include "core/RemoteTextList.h"
 #include "korrin2d/base/Log.h"
@@ -12,6 +11,7 @@
 #include "korrin2d/network/HttpResponse.h"
 #include "korrin2d/platform/WebViewOverlay.h"
 #include "korrin2d/scene/Sprite.h"
+#include "support/SupportWebPopup.h"
 
 using korrin2d::Vec2;
 
@@ -100,9 +100,5 @@ void ContactGuidancePopup::onClickBtnClose(korrin2d::Ref* /*sender*/) {
 }
 
 void ContactGuidancePopup::destroyWebView() {
-    if (korrin2d::WebViewOverlay* view = liveWebView(webView)) {
-        view->setVisible(false);
-        view->destroy();
-    }
-    webView = nullptr;
+    SupportWebPopup::destroyView(webView);
 }
