@@ -657,14 +657,7 @@ void StartPageScene::onClickVolumeSE(korrin2d::Ref* /*sender*/) {
     AudioManager* audio = AudioManager::getInstance();
     audio->playSE(SE_OK);
     audio->incrementVolumeSE(true);
-    korrin2d::Node* old = getChildByTag(kSeIconTag);
-    const Vec2 at = old != nullptr ? old->getPosition() : seVolumePos;
-    removeChildByTag(kSeIconTag, true);
-    korrin2d::Sprite* icon = korrin2d::Sprite::create(audio->getSEVolumeFilename());
-    if (icon != nullptr) {
-        icon->setPosition(at);
-        addChild(icon, 1, kSeIconTag);
-    }
+    replaceVolumeIcon(kSeIconTag, seVolumePos, audio->getSEVolumeFilename());
 }
 
 void StartPageScene::onClickVolumeBGM(korrin2d::Ref* /*sender*/) {
@@ -674,13 +667,17 @@ void StartPageScene::onClickVolumeBGM(korrin2d::Ref* /*sender*/) {
     AudioManager* audio = AudioManager::getInstance();
     audio->playSE(SE_OK);
     audio->incrementVolumeBGM(true);
-    korrin2d::Node* old = getChildByTag(kBgmIconTag);
-    const Vec2 at = old != nullptr ? old->getPosition() : bgmVolumePos;
-    removeChildByTag(kBgmIconTag, true);
-    korrin2d::Sprite* icon = korrin2d::Sprite::create(audio->getBGMVolumeFilename());
+    replaceVolumeIcon(kBgmIconTag, bgmVolumePos, audio->getBGMVolumeFilename());
+}
+
+void StartPageScene::replaceVolumeIcon(int tag, const Vec2& firstPos, const std::string& file) {
+    korrin2d::Node* old = getChildByTag(tag);
+    const Vec2 at = old != nullptr ? old->getPosition() : firstPos;
+    removeChildByTag(tag, true);
+    korrin2d::Sprite* icon = korrin2d::Sprite::create(file);
     if (icon != nullptr) {
         icon->setPosition(at);
-        addChild(icon, 1, kBgmIconTag);
+        addChild(icon, 1, tag);
     }
 }
 

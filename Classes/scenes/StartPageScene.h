@@ -116,6 +116,8 @@ private:
     void connectionFailed();
     void sendGet(const std::string& url, korrin2d::SEL_HttpResponse completion);
     void slideIn(korrin2d::Node* node, float wait, const korrin2d::Vec2& target);
+    // The volume icon under `tag` replaced by `file`, where the old one stood (else at `firstPos`).
+    void replaceVolumeIcon(int tag, const korrin2d::Vec2& firstPos, const std::string& file);
     static void runTrackerInitAfterConsent(void* data);
     static void queueOpeningTransition(void* data);
 

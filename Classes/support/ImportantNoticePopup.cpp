@@ -2,6 +2,7 @@
 
 #include "core/AudioManager.h"
 #include "support/LiveWebView.h"
+#include "support/SupportWebPopup.h"
 #include "core/CustomMenu.h"
 #include "core/PageValue.h"
 #include "core/RemoteTextList.h"
@@ -95,26 +96,7 @@ void ImportantNoticePopup::setPopupContent(korrin2d::Node* frame) {
     content->addChild(
         korrin2d::LayerColor::create(korrin2d::Color4B(0, 0, 0, 128), winSize.width, winSize.height));
 
-    korrin2d::Sprite* top = korrin2d::Sprite::create("Common/sorelune_popup_window_top.png");
-    if (top != nullptr) {
-        top->setAnchorPoint(Vec2(0.5f, 0.0f));
-        top->setPosition(Vec2(centreX, 930 * s));
-        content->addChild(top);
-    }
-    korrin2d::Sprite* bottom = korrin2d::Sprite::create("Common/sorelune_popup_window_bottom.png");
-    if (bottom != nullptr) {
-        bottom->setAnchorPoint(Vec2(0.5f, 0.0f));
-        bottom->setPosition(Vec2(centreX, 180 * s));
-        content->addChild(bottom);
-    }
-    korrin2d::Scale9Sprite* body = korrin2d::Scale9Sprite::create(korrin2d::Rect(0, 0, 564 * s, 2 * s),
-                                                                  "Common/sorelune_popup_window_body.png");
-    if (body != nullptr) {
-        body->setPreferredSize(korrin2d::Size(564 * s, 720 * s));
-        body->setAnchorPoint(Vec2(0.5f, 0.0f));
-        body->setPosition(Vec2(centreX, 210 * s));
-        content->addChild(body);
-    }
+    SupportWebPopup::addNoticeWindow(content, centreX, 930, 180, 210, 720, s);
 
     korrin2d::WebViewOverlay::setDelegate(this);
     webView = korrin2d::WebViewOverlay::create();

@@ -4,6 +4,8 @@
 #include "core/LanguageManager.h"
 #include "korrin2d/director/Director.h"
 #include "korrin2d/director/GLView.h"
+#include "korrin2d/scene/Sprite.h"
+#include "core/BasePopup.h"
 #include "support/LiveWebView.h"
 
 namespace SupportWebPopup {
@@ -40,6 +42,27 @@ korrin2d::WebViewOverlay::PixelRect centredRect(float widthUnits, float heightUn
     rect.x = static_cast<int>((screen.width - width) / 2);
     rect.y = static_cast<int>((screen.height - height) / 2 - raiseUnits * r);
     return rect;
+}
+
+void addNoticeWindow(korrin2d::Node* into, float centreX, float topY, float bottomY, float bodyY,
+                     float bodyHeight, float scale) {
+    using korrin2d::Vec2;
+    for (const auto& [file, y] : {std::pair<const char*, float>{BasePopup::kWindowTop, topY},
+                                  std::pair<const char*, float>{BasePopup::kWindowBottom, bottomY}}) {
+        if (korrin2d::Sprite* band = korrin2d::Sprite::create(file)) {
+            band->setAnchorPoint(Vec2(0.5f, 0.0f));
+            band->setPosition(Vec2(centreX, y * scale));
+            into->addChild(band);
+        }
+    }
+    const float width = BasePopup::kWindowWidth * scale;
+    if (korrin2d::Scale9Sprite* body =
+            korrin2d::Scale9Sprite::create(korrin2d::Rect(0, 0, width, 2 * scale), BasePopup::kWindowBody)) {
+        body->setPreferredSize(korrin2d::Size(width, bodyHeight * scale));
+        body->setAnchorPoint(Vec2(0.5f, 0.0f));
+        body->setPosition(Vec2(centreX, bodyY * scale));
+        into->addChild(body);
+    }
 }
 
 void destroyView(korrin2d::WebViewOverlay*& view) {

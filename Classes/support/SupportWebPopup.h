@@ -3,6 +3,10 @@
 
 #include "korrin2d/platform/WebViewOverlay.h"
 
+namespace korrin2d {
+class Node;
+}
+
 #include <string>
 
 namespace SupportWebPopup {
@@ -18,6 +22,13 @@ float pixelsPerUnit();
 // screen pixels from the top left corner, each value cut to a whole number. The guidance popups of the
 // start page use the same rectangle.
 korrin2d::WebViewOverlay::PixelRect centredRect(float widthUnits, float heightUnits, float raiseUnits);
+
+// The window pictures of a full-screen notice page, added to `into` in the order top band, bottom band,
+// body: the bands with their lower edge at `topY` and `bottomY`, the body (564 wide, `bodyHeight` high)
+// with its lower edge at `bodyY`, all centred on `centreX`; design units times `scale`. A missing picture
+// leaves its piece out.
+void addNoticeWindow(korrin2d::Node* into, float centreX, float topY, float bottomY, float bodyY,
+                     float bodyHeight, float scale);
 
 // Hides and destroys the view (when the plug-in still has it live) and forgets it.
 void destroyView(korrin2d::WebViewOverlay*& view);

@@ -4,6 +4,7 @@
 
 #include "core/AudioManager.h"
 #include "support/LiveWebView.h"
+#include "support/SupportWebPopup.h"
 #include "core/CustomMenu.h"
 #include "core/LanguageManager.h"
 #include "core/NtpManager.h"
@@ -101,26 +102,7 @@ void TermsOfServicePopup::setPopupContent(korrin2d::Node* frame) {
     content->addChild(korrin2d::LayerColor::create(korrin2d::Color4B(0, 0, 0, 128), static_cast<float>(w),
                                                    static_cast<float>(h)));
 
-    korrin2d::Sprite* top = korrin2d::Sprite::create("Common/sorelune_popup_window_top.png");
-    if (top != nullptr) {
-        top->setAnchorPoint(Vec2(0.5f, 0.0f));
-        top->setPosition(Vec2(centreX, 900 * s));
-        content->addChild(top);
-    }
-    korrin2d::Sprite* bottom = korrin2d::Sprite::create("Common/sorelune_popup_window_bottom.png");
-    if (bottom != nullptr) {
-        bottom->setAnchorPoint(Vec2(0.5f, 0.0f));
-        bottom->setPosition(Vec2(centreX, 310 * s));
-        content->addChild(bottom);
-    }
-    korrin2d::Scale9Sprite* body = korrin2d::Scale9Sprite::create(korrin2d::Rect(0, 0, 564 * s, 2 * s),
-                                                                  "Common/sorelune_popup_window_body.png");
-    if (body != nullptr) {
-        body->setPreferredSize(korrin2d::Size(564 * s, 560 * s));
-        body->setAnchorPoint(Vec2(0.5f, 0.0f));
-        body->setPosition(Vec2(centreX, 340 * s));
-        content->addChild(body);
-    }
+    SupportWebPopup::addNoticeWindow(content, centreX, 900, 310, 340, 560, s);
 
     const std::string url = RemoteTextList::pageAddressOf(kPageUrlKey);
     korrin2d::HttpRequest* request = korrin2d::HttpRequest::create();
